@@ -123,6 +123,34 @@ unmount_below() {
     return 1
 }
 
+# What a script run as root makes in the checkout belongs to the checkout's owner, as if the
+# owner had made it, so that their own next build, or rm -rf build, never meets root's files.
+give_to_checkout_owner() {
+    chown "$(stat -c %u:%g "$root")" "$@"
+}
+# Makes a folder in the checkout with any parents it lacks, each the checkout owner's.
+mkdir_in_checkout() {
+    local dir=$1 missing=()
+    while [ ! -d "$dir" ]; do
+        missing=("$dir" "${missing[@]}")
+        dir=$(dirname "$dir")
+    done
+    for dir in "${missing[@]}"; do
+        mkdir -p "$dir"
+        give_to_checkout_owner "$dir"
+    done
+}
+# Copies files into the checkout's dist/, the owner's, and writes each one's path.
+copy_to_dist() {
+    local made
+    mkdir_in_checkout "$root/dist"
+    for made in "$@"; do
+        cp "$made" "$root/dist/"
+        give_to_checkout_owner "$root/dist/${made##*/}"
+        echo "$root/dist/${made##*/}"
+    done
+}
+
 # The minimal install of Debian 12 or 13 that chroots start from: debootstrap's minimal variant
 # with only git and ca-certificates added, made once and kept as a tarball in build/debian-N/.
 # One script makes it at a time; another that needs it meanwhile waits for it. Sets base.
@@ -137,7 +165,9 @@ minimal_debian() {
     find_debian_archives
     local work="$root/build/debian-$release"
     base="$work/minbase.tar"
-    mkdir -p "$work"
+    mkdir_in_checkout "$work"
+    touch "$work/lock" "$work/debootstrap.log"
+    give_to_checkout_owner "$work/lock" "$work/debootstrap.log"
     (
         flock 9
         [ ! -f "$base" ] || exit 0
@@ -157,6 +187,7 @@ minimal_debian() {
             [ -z "$debian_security" ] || echo "deb $debian_security $codename-security main"
         } >"$making/etc/apt/sources.list"
         tar -C "$making" -cf "$base.part" .
+        give_to_checkout_owner "$base.part"
         mv "$base.part" "$base"
     ) 9>"$work/lock"
 }
@@ -165,11 +196,21 @@ minimal_debian() {
 # that build or test there, unpacked afresh every time so that whatever a run installs is
 # installed anew. /proc, /sys, /dev and a /tmp of its own are mounted, and the checkout ($root,
 # every tracked file as it stands, and no build) is copied to /root/emberdash. Everything is
-# taken down when the script exits. Needs root. Sets chroot_dir.
+# taken down when the script exits. One run at a time has a chroot folder: another run for the
+# same folder waits for it, and says so. Needs root. Sets chroot_dir.
 open_chroot() {
     chroot_dir=$2
+    mkdir_in_checkout "$(dirname "$chroot_dir")"
+    # Held until the script exits. What runs in the chroot is not given it: nothing left running
+    # there can hold the folder after the script.
+    local lock="$chroot_dir.lock"
+    exec {chroot_lock}>>"$lock"
+    give_to_checkout_owner "$lock"
+    if ! flock -n "$chroot_lock"; then
+        echo "== waiting for another run that uses $chroot_dir to end"
+        flock "$chroot_lock"
+    fi
     minimal_debian "$1"
-    mkdir -p "$(dirname "$chroot_dir")"
 
     trap remove_chroot EXIT
     trap 'exit 130' INT
@@ -223,5 +264,6 @@ remove_chroot() {
 in_chroot() {
     chroot "$chroot_dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        DEBIAN_FRONTEND=noninteractive bash -c 'cd /root/emberdash && exec "$@"' in_chroot "$@"
+        DEBIAN_FRONTEND=noninteractive bash -c 'cd /root/emberdash && exec "$@"' in_chroot "$@" \
+        {chroot_lock}>&-
 }

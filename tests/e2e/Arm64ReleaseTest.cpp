@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "e2e/GameSession.h"
+#include "e2e/ReleasePrerequisites.h"
 #include "e2e/ScreenReading.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -16,6 +21,21 @@ const std::filesystem::path kQemu = "/usr/bin/qemu-aarch64";
 // many times as long as on this machine.
 constexpr int kEmulatedStartMs = 180000;
 constexpr int kEmulatedFrameMs = 60000;
+
+// Empty when the installed game is a program for arm64, as this machine's own package, which
+// installs at the same place, is not; otherwise that, in a sentence.
+std::string notAnArm64Program(const std::filesystem::path& path) {
+    constexpr unsigned char kElfMagic[] = {0x7f, 'E', 'L', 'F'};
+    constexpr int kMachineOffset = 18;
+    constexpr unsigned kAarch64 = 183;
+    unsigned char header[kMachineOffset + 2] = {};
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    const bool arm64 =
+        file && std::equal(std::begin(kElfMagic), std::end(kElfMagic), header) &&
+        unsigned(header[kMachineOffset] | header[kMachineOffset + 1] << 8) == kAarch64;
+    return arm64 ? "" : "no arm64 package installed at " + path.string();
+}
 
 // The title, a click to the instructions, another to play, and a drag to the left that the fire
 // follows past the floor's middle. Returns the title as shown.
@@ -52,6 +72,11 @@ Screenshot titleThenPlay(GameSession& game, int startMs, int frameMs) {
 // This machine's build first, with its GL capped at the 2.1 compatibility profile that a Pi's
 // driver offers, so that nothing past it creeps into the game; then the package.
 TEST(E2eArm64, TheInstalledGameShowsTheTitleAsHereAndAClickAndADragPlay) {
+    std::string missing = missingPrerequisites({kQemu});
+    if (const std::string package = notAnArm64Program(kInstalledGame); !package.empty()) {
+        missing += (missing.empty() ? "" : "; ") + package;
+    }
+    SKIP_IF_MISSING(missing);
     Screenshot here;
     {
         GameSession::Options options;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/GameSession.h"
+#include "e2e/ReleasePrerequisites.h"
 #include "e2e/ScreenReading.h"
 #include "support/AudioSession.h"
 #include "support/ScratchDir.h"
@@ -166,7 +167,12 @@ std::size_t loopLength(const std::vector<std::int16_t>& music) {
 // folder, holding no data, to start the game from.
 class E2eWindows : public ::testing::Test {
   protected:
-    E2eWindows() { prepareWine(); }
+    E2eWindows() {
+        if (missingPrerequisites({kZip, kWine}).empty()) {
+            prepareWine();
+        }
+    }
+    void SetUp() override { SKIP_IF_MISSING(missingPrerequisites({kZip, kWine})); }
 
     ScratchDir scratch;
     const std::filesystem::path game = unpack(scratch.path() / "Spiele" / kPlayerFolder);

@@ -9,12 +9,26 @@
 "use strict";
 
 const release = "@EMBERDASH_RELEASE@";
-const keep = "emberdash-" + release;
+// The caches are the whole site's, shared by every folder of it; each folder the game is served
+// from (the worker's scope) keeps its own release, named by the folder and the release.
+const ours = "emberdash " + self.registration.scope + " ";
+const keep = ours + release;
 // The page's own files as the page asks for them; the page itself is kept as index.html.
 const files = [@EMBERDASH_CACHED_FILES@];
 
 function here(path) {
   return new URL(path, self.registration.scope).href;
+}
+
+// Many hosts send .../index.html on to its folder. A response that was redirected cannot answer
+// a page's load, so what is kept is the page as the folder's address gave it.
+async function keepable(response) {
+  if (!response.redirected) {
+    return response;
+  }
+  return new Response(await response.blob(), {
+    status: response.status, statusText: response.statusText, headers: response.headers
+  });
 }
 
 self.addEventListener("install", function (event) {
@@ -31,20 +45,25 @@ self.addEventListener("install", function (event) {
           (await response.clone().text()).indexOf('"' + release + '"') < 0) {
         throw new Error("index.html is not of release " + release);
       }
-      await cache.put(here(path), response);
+      await cache.put(here(path), await keepable(response));
     }));
     await self.skipWaiting();
   })());
 });
 
-// Only the newest release is kept; pages open on this address are served from it from now on.
+// Only the newest release of this folder is kept, and another folder's are left alone; pages
+// open on this address are served from it from now on.
 self.addEventListener("activate", function (event) {
   event.waitUntil((async function () {
     const names = await caches.keys();
-    await Promise.all(names.filter(function (name) {
-      return name.indexOf("emberdash-") === 0 && name !== keep;
-    }).map(function (name) {
-      return caches.delete(name);
+    await Promise.all(names.map(async function (name) {
+      // Earlier pages named their caches by the release alone: such a cache is this folder's
+      // when it holds this folder's page.
+      const old = name.indexOf("emberdash-") === 0 &&
+        await (await caches.open(name)).match(here("index.html"));
+      if ((name.indexOf(ours) === 0 && name !== keep) || old) {
+        await caches.delete(name);
+      }
     }));
     await self.clients.claim();
   })());
@@ -63,7 +82,9 @@ self.addEventListener("fetch", function (event) {
     if (!page) {
       return;
     }
-    event.respondWith(fetch(request.url, { cache: "no-cache", credentials: "same-origin" })
+    // A redirect is handed to the browser as it came, for the browser to follow.
+    event.respondWith(fetch(request.url,
+      { cache: "no-cache", credentials: "same-origin", redirect: "manual" })
       .catch(async function (error) {
         const kept = await caches.match(here("index.html"), { cacheName: keep });
         if (kept) {

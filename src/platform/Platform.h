@@ -49,9 +49,9 @@ std::string windowSystemFailure();
 // idle turns; in a page, at each of the browser's animation frames. turn may call stopFrames.
 void startFrames(void (*turn)());
 void stopFrames();
-// Asked by each turn: whether the next frame is due now. On the desktop frames are spaced 1/60 s
-// apart, and a turn that comes early gives the processor back for a moment before it answers
-// no; in a page every animation frame is due.
+// Asked by each turn: whether the next frame is due now. Frames are spaced 1/60 s apart: on the
+// desktop a turn that comes early gives the processor back for a moment before it answers no; in
+// a page, of the display's frames 60 a second are due, and every one of a 60 Hz display's.
 bool nextFrameDue();
 
 // Where the pointer is, in window pixels, when GLUT reports a motion at (x, y). The desktop's GLUT

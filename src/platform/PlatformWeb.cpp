@@ -1,7 +1,9 @@
 // The platform layer in a web page: the data is packed into the page's file system at its root,
-// frames come from the browser's animation frames, and there is one thread.
+// frames come from the browser's animation frames, paced to 60 a second, and there is one thread.
+#include "platform/FramePacer.h"
 #include "platform/Platform.h"
 
+#include <chrono>
 #include <cstdio>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -11,11 +13,18 @@ namespace {
 void (*frameTurn)() = nullptr;
 bool looping = false;
 
-EM_BOOL onAnimationFrame(double, void*) {
+// The browser offers frames at the display's rate, 120 a second or more on many screens; the game
+// takes 60 of them, as on the desktop, since some of its rules count frames, not seconds. The
+// time of the frame being offered is the display's, in milliseconds.
+FramePacer pacer;
+double offeredFrameMs = 0;
+
+EM_BOOL onAnimationFrame(double timeMs, void*) {
     if (!frameTurn) {
         looping = false;
         return EM_FALSE;
     }
+    offeredFrameMs = timeMs;
     frameTurn();
     return EM_TRUE;
 }
@@ -72,8 +81,12 @@ void stopFrames() {
     frameTurn = nullptr;
 }
 
+// A frame the pacer does not take draws nothing: the picture of the one before stays up.
 bool nextFrameDue() {
-    return true;
+    const auto offered = std::chrono::duration<double, std::milli>(offeredFrameMs);
+    const FramePacer::Clock::time_point now(
+        std::chrono::duration_cast<FramePacer::Clock::duration>(offered));
+    return pacer.poll(now, FramePacer::kDisplayLead) == FramePacer::Clock::duration::zero();
 }
 
 // GLUT's motion callbacks are given the place before the move; the place after it is the one

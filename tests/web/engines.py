@@ -28,6 +28,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
 ENGINE = os.environ.get("EMBERDASH_WEB_ENGINE", "chromium")
 # Debian's Selenium passes WebKitWebDriver options it has since deprecated, and says so.
@@ -206,8 +207,10 @@ class WebKit(Browser):
         options.add_argument("--automation")
         if not webgl:
             options.add_argument("--enable-webgl=false")
-        super().__init__(webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
-                                             options=options))
+        # The driver is named through a Service: Selenium 4.8 (Debian 12) takes it either way,
+        # newer releases only so.
+        service = WebKitService(executable_path="/usr/bin/WebKitWebDriver")
+        super().__init__(webdriver.WebKitGTK(service=service, options=options))
         self.resize(width, height)
 
     def pointer(self, kind, x, y, buttons=0):
@@ -478,3 +481,30 @@ ENGINES = {"chromium": Chromium, "webkit": WebKit, "firefox": Firefox}
 def open_browser(width, height, webgl=True, touch=False, engine=None):
     return ENGINES[engine or ENGINE](width, height, webgl, touch)
 
+
+
+def main():
+    """Starts each engine through its driver and opens a page in it: what a new release of a
+    browser or of its driver's library breaks shows here, before any game is played. Needs an X
+    server in $DISPLAY."""
+    failed = []
+    for name in ENGINES:
+        browser = None
+        try:
+            browser = open_browser(640, 480, engine=name)
+            browser.get("data:text/html,<title>started</title>")
+            if browser.js("return document.title;") != "started":
+                raise RuntimeError("the page's title did not come back")
+            print("%s %s: started, and opened a page" % (browser.name, browser.version()))
+        except Exception as error:  # Every engine is tried; each failure is said.
+            print("%s: FAILED: %s: %s" % (name, type(error).__name__, error))
+            failed.append(name)
+        finally:
+            if browser:
+                browser.close()
+    print("%d passed, %d failed" % (len(ENGINES) - len(failed), len(failed)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())

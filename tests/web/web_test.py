@@ -256,52 +256,101 @@ class WebRelease(unittest.TestCase):
         self.assertShows(game, "titlescreen.png")
         self.assertNoErrors(game)
 
-    def test_once_kept_the_page_installs_starts_offline_and_a_new_release_replaces_it_whole(self):
-        site = webgame.Site()
+    def play_offline(self, game, site, url=None):
+        """Loads the page again (or the address given) with the network cut, in the browser where
+        it has an offline mode and at the server, up to the title; answers the release that
+        played."""
+        game.browser.set_offline(True)
+        site.set_offline(True)
+        if url:
+            game.browser.get(url)
+        else:
+            game.browser.refresh()
+        self.assertTrue(game.wait_until_ready(), "offline, the page never offered the start")
+        game.start()
+        self.assertShows(game, "titlescreen.png")
+        played = game.release()
+        site.set_offline(False)
+        game.browser.set_offline(False)
+        return played
+
+    @staticmethod
+    def kept_whole(folder, release):
+        """What a folder's service worker keeps of a release: its cache, by the folder's address
+        and the release's name, and the files in it."""
+        names = ["emberdash.%s?release=%s" % (kind, release) for kind in ("data", "js", "wasm")]
+        return {"emberdash %s %s" % (folder, release): sorted(
+            ["favicon.png", "icon-192.png", "icon-512.png", "index.html",
+             "manifest.webmanifest"] + names)}
+
+    def open_kept(self, **site_options):
+        """A site of its own, and the page opened in it until its release is kept whole."""
+        site = webgame.Site(**site_options)
         self.addCleanup(site.close)
         browser = webgame.browser()
         self.addCleanup(browser.close)
         game = Game(browser, site.url)
-
-        def play_offline():
-            """Reloads with the network cut, in the browser where it has an offline mode and at
-            the server, up to the title; answers the release that played."""
-            browser.set_offline(True)
-            site.set_offline(True)
-            browser.refresh()
-            self.assertTrue(game.wait_until_ready(), "offline, the page never offered the start")
-            game.start()
-            self.assertShows(game, "titlescreen.png")
-            played = game.release()
-            site.set_offline(False)
-            browser.set_offline(False)
-            return played
-
-        def kept_whole(release):
-            names = ["emberdash.%s?release=%s" % (kind, release) for kind in ("data", "js", "wasm")]
-            return {"emberdash-" + release: sorted(
-                ["favicon.png", "icon-192.png", "icon-512.png", "index.html",
-                 "manifest.webmanifest"] + names)}
-
         self.assertTrue(game.wait_until_ready())
+        kept = self.kept_whole(site.url, game.release()[0])
+        self.assertEqual(eventually(lambda: game.kept() == kept) and game.kept(), kept)
+        return site, game
+
+    def test_once_kept_the_page_installs_starts_offline_and_a_new_release_replaces_it_whole(self):
+        site, game = self.open_kept()
         first = game.release()
-        self.assertEqual(eventually(lambda: game.kept() == kept_whole(first[0])) and game.kept(),
-                         kept_whole(first[0]))
         # The browser's own judgement, where it gives one: the manifest has no fault and the
         # page can be installed.
-        self.assertIn(browser.installability(), [None, ([], [])])
+        self.assertIn(game.browser.installability(), [None, ([], [])])
 
-        self.assertEqual(play_offline(), first)
+        self.assertEqual(self.play_offline(game, site), first)
 
         # A new release at the same address: the next visit plays it, and from then on it is
         # what the page keeps, whole, with nothing left of the first.
         second = site.serve_another_release()
-        browser.refresh()
+        game.browser.refresh()
         self.assertTrue(game.wait_until_ready())
         self.assertEqual(game.release(), [second[0], second[0], second[1], second[2]])
-        self.assertEqual(eventually(lambda: game.kept() == kept_whole(second[0])) and game.kept(),
-                         kept_whole(second[0]))
-        self.assertEqual(play_offline(), [second[0], second[0], second[1], second[2]])
+        kept = self.kept_whole(site.url, second[0])
+        self.assertEqual(eventually(lambda: game.kept() == kept) and game.kept(), kept)
+        self.assertEqual(self.play_offline(game, site), [second[0], second[0], second[1], second[2]])
+        self.assertNoErrors(game)
+
+    def test_on_a_host_that_sends_index_html_to_its_folder_the_kept_page_loads(self):
+        site, game = self.open_kept(redirect_index=True)
+        first = game.release()
+        # By its name, with a network: the host's redirect is followed to the folder.
+        game.browser.get(site.url + "index.html")
+        self.assertTrue(game.wait_until_ready(), "by its name, the page never offered the start")
+        game.start()
+        self.assertShows(game, "titlescreen.png")
+        # With none, at the folder's address and by the page's name.
+        self.assertEqual(self.play_offline(game, site, site.url), first)
+        self.assertEqual(self.play_offline(game, site, site.url + "index.html"), first)
+        self.assertNoErrors(game)
+
+    def test_two_folders_of_one_site_each_keep_their_own_release(self):
+        site = webgame.Site()
+        self.addCleanup(site.close)
+        beta_url = site.copy_game("games/beta")
+        beta = site.serve_another_release("games/beta")
+        browser = webgame.browser()
+        self.addCleanup(browser.close)
+        game = Game(browser, site.url)
+        self.assertTrue(game.wait_until_ready())
+        stable = game.release()
+        stable_kept = self.kept_whole(site.url, stable[0])
+        self.assertTrue(eventually(lambda: game.kept() == stable_kept), game.kept())
+        browser.get(beta_url)
+        self.assertTrue(game.wait_until_ready())
+        self.assertEqual(game.release()[0], beta[0])
+        # Both kept, whole, each by its folder; seen from beta's page, stable's files are another
+        # folder's.
+        both = self.kept_whole(beta_url, beta[0])
+        both.update({name: ["/games/emberdash/" + path for path in files]
+                     for name, files in stable_kept.items()})
+        self.assertEqual(eventually(lambda: game.kept() == both) and game.kept(), both)
+        self.assertEqual(self.play_offline(game, site, site.url), stable)
+        self.assertEqual(self.play_offline(game, site, beta_url)[0], beta[0])
         self.assertNoErrors(game)
 
     def test_where_no_service_worker_can_register_the_page_plays_as_before(self):
@@ -315,30 +364,48 @@ class WebRelease(unittest.TestCase):
         self.assertShows(game, "titlescreen.png")
         self.assertNoErrors(game)
 
-    def test_a_finger_taps_through_the_screens_and_drags_the_fire(self):
-        game = self.open(touch=True)
+    def assertFireReaches(self, game, x, y):
+        """The held game runs until the fire stands at (x, y), a corner of four tiles."""
+        fire = game.fire_within(600, lambda f: abs(f[0] - x) < 3 and abs(f[1] - y) < 3, x, y, 12)
+        self.assertTrue(fire, "the fire never reached (%g, %g); the looks saw %s" % (
+            x, y, game.track))
+
+    def finger_plays(self, game):
+        """One tap is one press through the screens. In play, the tap that starts it sends the
+        fire to where it tapped, far from the fire; a finger put down far away sends it there
+        before it moves; and a drag takes it along. All of it on the floor's lowest four rows,
+        where no tile starts burnt through."""
         self.assertTrue(game.wait_until_ready())
         game.start()
         self.assertShows(game, "titlescreen.png")
-        for screen in ["instructions.png", None]:
-            if not screen:
-                # Play runs a few frames at a time while the test looks at the fire.
-                game.hold_frames()
-            game.touch("start", pixel_x(0), pixel_y(4.5))
-            game.touch("end")
-            if screen:
-                self.assertShows(game, screen)
-        scroll = game.js("return [window.scrollX, window.scrollY];")
         game.touch("start", pixel_x(0), pixel_y(4.5))
-        # Rightward, as far as the floor's last column but one.
-        for x in range(0, 16, 3):
-            game.touch("move", pixel_x(x), pixel_y(4.5))
-        fire = game.fire_within(600, lambda f: f[0] > 10, 10, 4.5, 12)
-        game.free_frames()
-        self.assertTrue(fire, "the fire did not follow the finger; the looks saw %s" % game.track)
         game.touch("end")
+        self.assertShows(game, "instructions.png")
+        # Play runs a few frames at a time while the test looks at the fire.
+        game.hold_frames()
+        scroll = game.js("return [window.scrollX, window.scrollY];")
+        game.touch("start", pixel_x(-30), pixel_y(19.5))
+        game.touch("end")
+        self.assertFireReaches(game, -30, 19.5)
+        game.touch("start", pixel_x(12), pixel_y(19.5))
+        self.assertFireReaches(game, 12, 19.5)
+        for step in range(1, 7):
+            game.touch("move", pixel_x(12 - 3 * step), pixel_y(19.5 - 2 * step))
+        self.assertFireReaches(game, -6, 7.5)
+        game.touch("end")
+        game.free_frames()
         self.assertEqual(game.js("return [window.scrollX, window.scrollY];"), scroll)
         self.assertNoErrors(game)
+
+    def test_a_finger_taps_through_the_screens_and_steers_the_fire_where_it_touches(self):
+        self.finger_plays(self.open(touch=True))
+
+    def test_on_a_touch_screen_that_sends_no_touch_events_a_finger_still_plays(self):
+        site = webgame.Site(early_scripts=[webgame.NO_TOUCH_EVENTS])
+        self.addCleanup(site.close)
+        browser = webgame.browser(touch=True)
+        self.addCleanup(browser.close)
+        self.finger_plays(Game(browser, site.url))
 
     def test_the_playing_frame_draws_to_the_bit_what_it_drew_before(self):
         # The GL suite's comparison of the playing frame, built for the web, runs in a page of

@@ -55,11 +55,13 @@ window.__framesLeft = null;
 // While frames are held the game's clock (Date.now, which GLUT reads) is the test's: it stands
 // still between frames and moves a sixtieth of a second at each display the game is let run,
 // so that every frame is as long as on a fast machine, however long the test looks or the
-// machine takes. Freed, it runs on from where it stood.
+// machine takes. Freed, it runs on from where it stood. The displays' own times, by which the
+// page paces its frames, move the same sixtieth: every display let run is a frame of the game's.
 const realNow = Date.now;
 let clockShift = 0;
 let heldClock = null;
 let heldFrameTime = null;
+let heldDisplayTime = null;
 Date.now = function () {
   return heldClock !== null ? Math.round(heldClock) : realNow() + clockShift;
 };
@@ -71,6 +73,7 @@ window.requestAnimationFrame = function (callback) {
     if (window.__framesLeft !== null) {
       if (heldClock === null) {
         heldClock = Date.now();
+        heldDisplayTime = time;
       }
       if (window.__framesLeft <= 0) {
         return request(run);
@@ -80,13 +83,15 @@ window.requestAnimationFrame = function (callback) {
       if (time !== heldFrameTime) {
         heldFrameTime = time;
         heldClock += 1000 / 60;
+        heldDisplayTime += 1000 / 60;
       }
     } else if (heldClock !== null) {
       clockShift = heldClock - realNow();
       heldClock = null;
+      heldDisplayTime = null;
     }
     frameTime = time;
-    return callback(time);
+    return callback(heldDisplayTime !== null ? heldDisplayTime : time);
   });
 };
 for (const Gl of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
@@ -143,6 +148,7 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     early_scripts = ()
     caching = True
+    redirect_index = False
 
     def log_message(self, *args):
         pass
@@ -168,6 +174,25 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         return io.BytesIO(body)
+
+    def send_redirect_to_folder(self):
+        """Sends .../index.html on to its folder, as many static hosts do."""
+        path, query = (self.path.split("?", 1) + [""])[:2]
+        if not self.redirect_index or not path.endswith("/index.html"):
+            return False
+        self.send_response(301)
+        self.send_header("Location", path[:-len("index.html")] + ("?" + query if query else ""))
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+        return True
+
+    def do_GET(self):
+        if not self.send_redirect_to_folder():
+            super().do_GET()
+
+    def do_HEAD(self):
+        if not self.send_redirect_to_folder():
+            super().do_HEAD()
 
     def handle_one_request(self):
         # A site taken off the network answers nothing: the connection closes unanswered.
@@ -199,9 +224,11 @@ class Site:
     """The zip unpacked at games/emberdash/ of a folder served on 127.0.0.1, and any other
     folders given, each under its own name; compress sends the large files gzip-compressed.
     Every page gets the watching script first, then any early scripts given. With caching off,
-    the browser keeps nothing between loads."""
+    the browser keeps nothing between loads; with redirect_index, a page asked for by its name,
+    .../index.html, is sent on to its folder."""
 
-    def __init__(self, zip_path=None, others=(), compress=False, early_scripts=(), caching=True):
+    def __init__(self, zip_path=None, others=(), compress=False, early_scripts=(), caching=True,
+                 redirect_index=False):
         self.root = tempfile.mkdtemp(prefix="emberdash-web-")
         game = os.path.join(self.root, "games", "emberdash")
         os.makedirs(game)
@@ -210,7 +237,8 @@ class Site:
         for name, folder in others:
             shutil.copytree(folder, os.path.join(self.root, name))
         handler = type("Handler", (CompressingHandler if compress else QuietHandler,),
-                       {"early_scripts": (WATCH,) + tuple(early_scripts), "caching": caching})
+                       {"early_scripts": (WATCH,) + tuple(early_scripts), "caching": caching,
+                        "redirect_index": redirect_index})
         handler = functools.partial(handler, directory=self.root)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -222,11 +250,17 @@ class Site:
     def set_offline(self, offline):
         self.server.offline = offline
 
-    def serve_another_release(self):
-        """Puts at the same address a release that differs from the zip's in its program, its
-        WebAssembly and its data, each recognisably, with a name of its own. Answers the
-        release's name and the lengths of its .wasm and .data."""
-        path = functools.partial(os.path.join, self.game)
+    def copy_game(self, name):
+        """The game as unpacked, served from another folder of the site as well; answers its
+        address."""
+        shutil.copytree(self.game, os.path.join(self.root, name))
+        return self.origin + name + "/"
+
+    def serve_another_release(self, name=None):
+        """Puts at the same address (or at that of the folder named) a release that differs from
+        the zip's in its program, its WebAssembly and its data, each recognisably, with a name of
+        its own. Answers the release's name and the lengths of its .wasm and .data."""
+        path = functools.partial(os.path.join, os.path.join(self.root, name) if name else self.game)
         with open(path("index.html"), encoding="utf-8") as page:
             first = re.search(r'var release = "([0-9a-f]+)";', page.read()).group(1)
         second = "5ec0d" + first[5:]
@@ -255,6 +289,21 @@ NO_SERVICE_WORKERS = """
 Object.defineProperty(Navigator.prototype, "serviceWorker", {get() {
   throw new DOMException("Service workers are refused here.", "SecurityError");
 }});"""
+
+
+# A touch screen whose browser sends pointer events alone, as some do on laptops: no touch
+# events, and none of the handler properties (ontouchstart) by which pages look for them.
+NO_TOUCH_EVENTS = """
+for (const target of [window, Window.prototype, Document.prototype, Element.prototype,
+                      HTMLElement.prototype]) {
+  for (const name of ["ontouchstart", "ontouchmove", "ontouchend", "ontouchcancel"]) {
+    delete target[name];
+  }
+}
+const listen = EventTarget.prototype.addEventListener;
+EventTarget.prototype.addEventListener = function (type) {
+  return String(type).startsWith("touch") ? undefined : listen.apply(this, arguments);
+};"""
 
 
 def browser(width=WIDTH, height=HEIGHT, webgl=True, touch=False, engine=None):
@@ -352,15 +401,16 @@ class Game:
         self.browser.hide_for(hidden_seconds)
 
     def kept(self):
-        """What the page's service worker keeps: each cache by name, with the addresses in it
-        relative to the page."""
+        """What the page's service workers keep: each cache by name, with the addresses in it
+        relative to the page (another folder's as paths from the site's root)."""
         return self.browser.js_async("""
             const done = arguments[arguments.length - 1];
             (async function () {
               const kept = {};
               for (const name of await caches.keys()) {
                 const requests = await (await caches.open(name)).keys();
-                kept[name] = requests.map((r) => r.url.slice(location.href.length)).sort();
+                kept[name] = requests.map((r) => r.url.startsWith(location.href) ?
+                  r.url.slice(location.href.length) : r.url.slice(location.origin.length)).sort();
               }
               return kept;
             })().then(done, (error) => done(String(error)));""")
@@ -416,15 +466,21 @@ def is_flame(p):
     return r > 220 and 60 < g < 235 and b < 70
 
 
+def is_flame_red(p):
+    """The deep red at the fire's heart, which no pickup has."""
+    r, g, b = p
+    return r > 200 and g < 50 and b < 40
+
+
 def flame_near(image, x, y, reach):
-    """Centre, in world units, of the largest patch of flame-coloured pixels within reach units
-    of a point: the fire's, not that of a pickup lying near it."""
+    """Centre, in world units, of the largest patch of flame colours within reach units of a
+    point that holds the fire's deep red: the fire's, not that of an amber pickup lying near it."""
     pixels = image.load()
     x0, x1 = max(0, pixel_x(x - reach)), min(WIDTH - 1, pixel_x(x + reach))
     y0, y1 = max(0, pixel_y(y + reach)), min(HEIGHT - 1, pixel_y(y - reach))
     # Every other pixel each way is looked at; a patch is what touches on that grid.
     flame = {(px, py) for py in range(y0, y1 + 1, 2) for px in range(x0, x1 + 1, 2)
-             if is_flame(pixels[px, py])}
+             if is_flame(pixels[px, py]) or is_flame_red(pixels[px, py])}
     largest = []
     while flame:
         patch = [flame.pop()]
@@ -433,7 +489,8 @@ def flame_near(image, x, y, reach):
                 if near in flame:
                     flame.remove(near)
                     patch.append(near)
-        largest = max(largest, patch, key=len)
+        if sum(1 for point in patch if is_flame_red(pixels[point])) >= 3:
+            largest = max(largest, patch, key=len)
     if len(largest) < 20:
         return None
     sx = sum(px for px, _ in largest) / len(largest)

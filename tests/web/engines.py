@@ -207,10 +207,15 @@ class WebKit(Browser):
         options.add_argument("--automation")
         if not webgl:
             options.add_argument("--enable-webgl=false")
-        # The driver is named through a Service: Selenium 4.8 (Debian 12) takes it either way,
-        # newer releases only so.
-        service = WebKitService(executable_path="/usr/bin/WebKitWebDriver")
-        super().__init__(webdriver.WebKitGTK(service=service, options=options))
+        # Newer Selenium (Debian 13's) names the driver through a Service only; Debian 12's 4.8
+        # takes only the path.
+        driver = "/usr/bin/WebKitWebDriver"
+        try:
+            started = webdriver.WebKitGTK(service=WebKitService(executable_path=driver),
+                                          options=options)
+        except TypeError:
+            started = webdriver.WebKitGTK(executable_path=driver, options=options)
+        super().__init__(started)
         self.resize(width, height)
 
     def pointer(self, kind, x, y, buttons=0):

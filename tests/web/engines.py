@@ -11,6 +11,7 @@ that a test says what it could not check there."""
 
 import base64
 import glob
+import inspect
 import io
 import json
 import os
@@ -210,12 +211,11 @@ class WebKit(Browser):
         # Newer Selenium (Debian 13's) names the driver through a Service only; Debian 12's 4.8
         # takes only the path.
         driver = "/usr/bin/WebKitWebDriver"
-        try:
-            started = webdriver.WebKitGTK(service=WebKitService(executable_path=driver),
-                                          options=options)
-        except TypeError:
-            started = webdriver.WebKitGTK(executable_path=driver, options=options)
-        super().__init__(started)
+        if "service" in inspect.signature(webdriver.WebKitGTK).parameters:
+            named = {"service": WebKitService(executable_path=driver)}
+        else:
+            named = {"executable_path": driver}
+        super().__init__(webdriver.WebKitGTK(options=options, **named))
         self.resize(width, height)
 
     def pointer(self, kind, x, y, buttons=0):
@@ -485,7 +485,6 @@ ENGINES = {"chromium": Chromium, "webkit": WebKit, "firefox": Firefox}
 
 def open_browser(width, height, webgl=True, touch=False, engine=None):
     return ENGINES[engine or ENGINE](width, height, webgl, touch)
-
 
 
 def main():

@@ -1,5 +1,6 @@
 # Shared by the scripts that reach Debian beyond this machine's own packages: where the machine
 # gets Debian from, and the chroots made from it. Source it; it defines functions only.
+source "$(dirname "${BASH_SOURCE[0]}")/cache.sh"
 
 # apt's own reading of the machine's sources, so that every form apt takes is read as apt reads it
 # (one-line and deb822 files, folded fields, disabled entries, cdrom labels). APT_ETC and
@@ -151,9 +152,29 @@ copy_to_dist() {
     done
 }
 
+# The date of a release as the machine's Debian archive publishes it now, from its release file,
+# which changes with each point release. apt fetches it as it fetches anything, through the
+# machine's proxy where it has one.
+published_date() {
+    local file date
+    file=$(mktemp /tmp/emberdash-release.XXXXXX)
+    if /usr/lib/apt/apt-helper download-file "$debian_archive/dists/$1/Release" "$file" \
+        >/dev/null 2>&1; then
+        date=$(sed -n 's/^Date: //p' "$file")
+    fi
+    rm -f "$file"
+    if [ -z "${date:-}" ]; then
+        echo "cannot read $1's release file from $debian_archive" >&2
+        return 1
+    fi
+    echo "$date"
+}
+
 # The minimal install of Debian 12 or 13 that chroots start from: debootstrap's minimal variant
-# with only git and ca-certificates added, made once and kept as a tarball in build/debian-N/.
-# One script makes it at a time; another that needs it meanwhile waits for it. Sets base.
+# with only git and ca-certificates added, made once and kept as a tarball in the scripts' cache
+# (scripts/cache.sh), for what it is made from: the release as the archive publishes it now (its
+# release file's date), the archive's addresses, debootstrap's version and this function. One
+# script makes it at a time; another that needs it meanwhile waits for it. Sets base.
 minimal_debian() {
     local release=$1 codename
     case "$release" in
@@ -163,33 +184,34 @@ minimal_debian() {
     esac
     "$root/scripts/ensure-packages" debootstrap debian-archive-keyring
     find_debian_archives
-    local work="$root/build/debian-$release"
-    base="$work/minbase.tar"
-    mkdir_in_checkout "$work"
-    touch "$work/lock" "$work/debootstrap.log"
-    give_to_checkout_owner "$work/lock" "$work/debootstrap.log"
+    local published key
+    published=$(published_date "$codename") || return 1
+    key="Debian $release ($codename), published $published
+from $debian_archive and ${debian_security:-no security archive}
+by debootstrap $(dpkg-query -W -f '${Version}' debootstrap)
+$(declare -f minimal_debian | sha256sum | cut -d' ' -f1)"
+    open_cache_entry "debian-$release" "$key"
+    base="$cache_dir/minbase.tar"
+    [ "$cache_made" -eq 0 ] || return 0
+    echo "== making a minimal Debian $release ($codename)"
     (
-        flock 9
-        [ ! -f "$base" ] || exit 0
-        echo "== making a minimal Debian $release ($codename)"
         # debootstrap cannot work in a folder whose path holds a space: it works in one of its own.
         making=$(mktemp -d /var/tmp/emberdash-debootstrap.XXXXXX)
         # It becomes the chroot's root folder, which everyone must be able to enter.
         chmod 755 "$making"
         trap 'rm -rf --one-file-system "$making"' EXIT
         debootstrap --variant=minbase --include=git,ca-certificates "$codename" "$making" \
-            "$debian_archive" >"$work/debootstrap.log" 2>&1 ||
-            { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
+            "$debian_archive" >"$cache_dir/debootstrap.log" 2>&1 ||
+            { tail -n 20 "$cache_dir/debootstrap.log" >&2; exit 1; }
         # The updates and security updates a fresh install has, from where this machine has them.
         {
             echo "deb $debian_archive $codename main"
             echo "deb $debian_archive $codename-updates main"
             [ -z "$debian_security" ] || echo "deb $debian_security $codename-security main"
         } >"$making/etc/apt/sources.list"
-        tar -C "$making" -cf "$base.part" .
-        give_to_checkout_owner "$base.part"
-        mv "$base.part" "$base"
-    ) 9>"$work/lock"
+        tar -C "$making" -cf "$base" .
+    )
+    close_cache_entry
 }
 
 # A fresh copy of the minimal install of Debian 12 or 13 in a chroot at a folder, for the scripts
@@ -228,6 +250,21 @@ open_chroot() {
     mount -t tmpfs tmpfs "$chroot_dir/dev/shm"
     mount -t tmpfs tmpfs "$chroot_dir/tmp"
     cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
+    # What runs in chroots of this name download and build, kept from one run to the next in the
+    # scripts' cache: the packages apt downloads (it checks each against the release's signed
+    # lists before installing it) and the cache of the scripts run inside. One run at a time,
+    # of any checkout, has them.
+    local kept
+    kept="$cache_root/chroots/$(basename "$(dirname "$chroot_dir")")"
+    mkdir -p "$kept/apt-archives/partial" "$kept/cache"
+    exec {kept_lock}>>"$kept.lock"
+    if ! flock -n "$kept_lock"; then
+        echo "== waiting for another run that uses $kept"
+        flock "$kept_lock"
+    fi
+    mount --bind "$kept/apt-archives" "$chroot_dir/var/cache/apt/archives"
+    mkdir -p "$chroot_dir/root/.cache/emberdash"
+    mount --bind "$kept/cache" "$chroot_dir/root/.cache/emberdash"
 
     # The checkout as it stands: every tracked file, changed or not, and no build. Outside a clone
     # (a source tarball), every file but what the build makes.
@@ -265,5 +302,5 @@ in_chroot() {
     chroot "$chroot_dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         DEBIAN_FRONTEND=noninteractive bash -c 'cd /root/emberdash && exec "$@"' in_chroot "$@" \
-        {chroot_lock}>&-
+        {chroot_lock}>&- {kept_lock}>&-
 }

@@ -58,10 +58,12 @@ TEST(E2eScreens, TitleThenInstructionsThenPlay) {
     EXPECT_GT(play.atWorld(-45, 70.5).r, 180);
     EXPECT_GT(play.atWorld(21, 4.5 + 6).g, 150);
     EXPECT_LT(play.atWorld(40, 20).r, 120);
-    // "Score:" and a single digit, 0, beside the floor.
+    // "Score:" and its number beside the floor: a single digit, 0, unless a fuel pickup was
+    // placed within the fire's reach before this capture (the floor is random, and how long play
+    // has run by now is the machine's doing); then three digits or more, 100 and up.
     EXPECT_GT(inkWidth(play, 28.5, 44.5, 49.5, 49.5), 60);
-    EXPECT_GT(scoreInk(play), 8);
-    EXPECT_LT(scoreInk(play), 40);
+    const int number = scoreInk(play);
+    EXPECT_TRUE((number > 8 && number < 40) || number > 60) << number;
     EXPECT_TRUE(flameNear(play, {0, 4.5}, 6).has_value());
 }
 

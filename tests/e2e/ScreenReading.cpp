@@ -5,6 +5,7 @@
 #include "e2e/ScreenReading.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -159,14 +160,78 @@ std::optional<TileIndex> nextStep(const Floor& floor, TileIndex from, TileIndex 
     return std::pair{step / Floor::kSide, step % Floor::kSide};
 }
 
+bool clearRun(const Floor& floor, TileIndex from, TileIndex to) {
+    const double x0 = tileX(from.first), y0 = tileY(from.second);
+    const double dx = tileX(to.first) - x0, dy = tileY(to.second) - y0;
+    const double length = std::hypot(dx, dy);
+    if (length == 0) {
+        return true;
+    }
+    // The fire's centre keeps within a unit of the line: it starts from rest and steers
+    // straight at the point.
+    const double sideX = -dy / length, sideY = dx / length;
+    for (double along = 0; along <= length; along += 0.25) {
+        for (double side : {-1.0, 0.0, 1.0}) {
+            const double x = x0 + dx * along / length + sideX * side;
+            const double y = y0 + dy * along / length + sideY * side;
+            const TileIndex tile{int(std::lround((x + 45.0) / 6.0)),
+                                 int(std::lround((y - 4.5) / 6.0))};
+            if (tile == from || tile == to) {
+                continue;
+            }
+            if (!onFloor(tile.first, tile.second) || !floor.passable[tile.first][tile.second]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::optional<TileIndex> nextRun(const Floor& floor, TileIndex from, TileIndex goal) {
+    if (clearRun(floor, from, goal)) {
+        return goal;
+    }
+    // A tile to stop on: passable, and so is every tile beyond it that the fire may coast onto
+    // (toward +x and +y it coasts, as safeStep says).
+    const auto bears = [&floor](TileIndex tile, TileIndex comingFrom) {
+        const auto [c, r] = tile;
+        const int dc = c > comingFrom.first ? 1 : 0, dr = r > comingFrom.second ? 1 : 0;
+        for (auto [bc, br] : {std::pair{c, r}, {c + dc, r}, {c, r + dr}, {c + dc, r + dr}}) {
+            if (onFloor(bc, br) && !floor.passable[bc][br]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::optional<TileIndex> best;
+    double bestLength = 0;
+    for (int c = 0; c < Floor::kSide; ++c) {
+        for (int r = 0; r < Floor::kSide; ++r) {
+            const TileIndex via{c, r};
+            if (via == from || !bears(via, from) || !clearRun(floor, from, via) ||
+                !clearRun(floor, via, goal)) {
+                continue;
+            }
+            const double length =
+                std::hypot(tileX(c) - tileX(from.first), tileY(r) - tileY(from.second)) +
+                std::hypot(tileX(goal.first) - tileX(c), tileY(goal.second) - tileY(r));
+            if (!best || length < bestLength) {
+                best = via;
+                bestLength = length;
+            }
+        }
+    }
+    return best ? best : nextStep(floor, from, goal);
+}
+
 void FloorWalker::step(const Screenshot& shot, std::optional<TileIndex> goal) {
     if (!flameNear(shot, {tileX(at_.first), tileY(at_.second) + 1}, 3.5)) {
-        return; // still on its way to the last step
+        return; // still on its way to the last stop
     }
     const Floor floor = readFloor(shot);
     std::optional<TileIndex> next;
     if (goal) {
-        next = nextStep(floor, at_, *goal);
+        next = nextRun(floor, at_, *goal);
     }
     for (auto [dc, dr] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}}) {
         const TileIndex neighbour{at_.first + dc, at_.second + dr};

@@ -46,12 +46,22 @@ bool safeStep(const Floor& floor, TileIndex from, TileIndex to);
 // The next tile on a shortest way of safe steps along rows and columns.
 std::optional<TileIndex> nextStep(const Floor& floor, TileIndex from, TileIndex to);
 
-// Walks the fire tile by tile toward a goal, around holes and hot tiles, never resting long.
-// The left button must be held, so that moving the pointer steers.
+// Whether the fire, sent in a straight line from one tile's centre to another's, crosses only
+// passable floor between them.
+bool clearRun(const Floor& floor, TileIndex from, TileIndex to);
+// Where to send the fire from the tile it stands on toward a goal, in as few straight runs as the
+// floor allows: the goal when the run there is clear; else the nearest tile to stop on from
+// which it is, reached by a clear run; else the next safe step.
+std::optional<TileIndex> nextRun(const Floor& floor, TileIndex from, TileIndex goal);
+
+// Sends the fire toward a goal in straight runs, around holes and hot tiles, never resting long.
+// Each stop waits for the test to look again, and a resting fire heats its tile: the fewer the
+// stops, the less a slow machine's late look can lose the run. The left button must be held, so
+// that moving the pointer steers.
 class FloorWalker {
   public:
     FloorWalker(GameSession& game, TileIndex start) : game_(game), at_(start) {}
-    // One look at the screen: once the fire has reached its last step, sends it on toward the
+    // One look at the screen: once the fire has reached its last stop, sends it on toward the
     // goal, or to any passable neighbour when there is no goal or no way.
     void step(const Screenshot& shot, std::optional<TileIndex> goal);
 

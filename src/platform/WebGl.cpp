@@ -8,11 +8,17 @@
 // some fifteen WebGL calls on every draw, and the browser's GL most of a frame on the floor's 144
 // squares drawn one by one; batched, the floor is a handful of draws. Lists are drawn in the order
 // they are called, so what one covers of another is as on the desktop.
+//
+// The small pictures (the tiles, the pickups, the fire's layers, the font's glyphs), each a
+// texture of its own, are also copied side by side into an atlas texture for their format, and
+// a list draws from its picture's place there: the floor, whatever its tiles, or a line of text,
+// is then one draw, not one each time the picture changes.
 #include "platform/WebGl.h"
 
 #include <GL/glext.h>
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -75,12 +81,145 @@ bool insideFrame = false;
 
 std::vector<BatchVertex> batch;
 GLuint batchBuffer = 0;
+// The texture the game has bound, the one the batch draws with (an atlas, for a small picture),
+// and the one bound in the browser's GL.
 GLuint boundTexture = 0;
+GLuint batchTexture = 0;
+GLuint glTexture = 0;
+
+void bindInGl(GLuint texture) {
+    if (texture != glTexture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexture = texture;
+    }
+}
+
+// An atlas: texels of one format on the processor, uploaded before a draw that needs them.
+// Pictures are placed on shelves, left to right.
+constexpr int kAtlasSide = 1024;
+constexpr int kAtlasMost = 128; // the largest picture taken in, on each side
+struct Atlas {
+    GLenum format;
+    int bytes; // per texel
+    std::vector<GLubyte> texels = {};
+    GLuint texture = 0;
+    bool changed = false;
+    int shelfX = 0, shelfY = 0, shelfHeight = 0;
+};
+Atlas atlases[] = {{GL_LUMINANCE_ALPHA, 2}, {GL_RGB, 3}, {GL_RGBA, 4}};
+struct AtlasPlace {
+    Atlas* atlas;
+    int x, y, width, height; // the picture's own texels, inside its border
+};
+std::unordered_map<GLuint, AtlasPlace> atlasPlaces;
+// Where each picture lies, by its texels and how it samples: textures of the same picture share
+// a place, so that they draw the same to the bit (sampled at another place in the atlas, the
+// filter's weights may round otherwise).
+std::unordered_map<std::string, AtlasPlace> placesByPicture;
+
+// How each texture wraps and filters, as the game set it (GL's defaults until then: wrapping,
+// and minifying through mipmaps); an atlas wraps either way and filters linearly.
+struct Sampling {
+    bool clampS = false, clampT = false;
+    bool minifiesLinearly = false, magnifiesLinearly = true, otherwise = false;
+    bool linear() const {
+        return minifiesLinearly && magnifiesLinearly && !otherwise;
+    }
+};
+std::unordered_map<GLuint, Sampling> sampling;
+
+GLuint drawnWith(GLuint texture) {
+    const auto placed = atlasPlaces.find(texture);
+    return placed == atlasPlaces.end() ? texture : placed->second.atlas->texture;
+}
+
+// Binds what the batch draws with, an atlas uploaded first where it changed.
+void bindForDrawing(GLuint texture) {
+    for (Atlas& atlas : atlases) {
+        if (texture != 0 && texture == atlas.texture && atlas.changed) {
+            bindInGl(atlas.texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GLint(atlas.format), kAtlasSide, kAtlasSide, 0,
+                         atlas.format, GL_UNSIGNED_BYTE, atlas.texels.data());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            atlas.changed = false;
+        }
+    }
+    bindInGl(texture);
+}
+
+// Copies a picture into its format's atlas, and notes its place there; false when it does not
+// fit. Around it the atlas holds, one texel deep, what the picture's own texture would sample
+// past its edges, the edge texel where it clamps and the far side where it wraps, so that
+// linear filtering reads there what it reads in the picture's own texture.
+bool placeInAtlas(GLuint texture, GLenum format, int width, int height, const GLubyte* texels,
+                  int rowBytes) {
+    Atlas* atlas = nullptr;
+    for (Atlas& candidate : atlases) {
+        if (candidate.format == format) {
+            atlas = &candidate;
+        }
+    }
+    const Sampling how = sampling[texture];
+    if (!atlas || !how.linear() || width > kAtlasMost || height > kAtlasMost) {
+        return false;
+    }
+    std::string picture = std::to_string(format) + " " + std::to_string(width) + " " +
+                          std::to_string(height) + (how.clampS ? " s" : " ") +
+                          (how.clampT ? "t " : " ");
+    for (int row = 0; row < height; ++row) {
+        const auto* start = reinterpret_cast<const char*>(texels) + std::size_t(row) * rowBytes;
+        picture.append(start, std::size_t(width) * atlas->bytes);
+    }
+    if (const auto same = placesByPicture.find(picture); same != placesByPicture.end()) {
+        atlasPlaces.insert_or_assign(texture, same->second);
+        return true;
+    }
+    if (atlas->shelfX + width + 2 > kAtlasSide) {
+        atlas->shelfX = 0;
+        atlas->shelfY += atlas->shelfHeight;
+        atlas->shelfHeight = 0;
+    }
+    if (atlas->shelfY + height + 2 > kAtlasSide) {
+        return false;
+    }
+    const AtlasPlace place{atlas, atlas->shelfX + 1, atlas->shelfY + 1, width, height};
+    atlasPlaces.insert_or_assign(texture, place);
+    placesByPicture.emplace(std::move(picture), place);
+    atlas->shelfX += width + 2;
+    atlas->shelfHeight = std::max(atlas->shelfHeight, height + 2);
+    if (atlas->texture == 0) {
+        glGenTextures(1, &atlas->texture);
+        bindInGl(atlas->texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        atlas->texels.assign(std::size_t(atlas->bytes) * kAtlasSide * kAtlasSide, 0);
+    }
+    const auto reach = [](int i, int size, bool clamp) {
+        return clamp ? std::clamp(i, 0, size - 1) : (i + size) % size;
+    };
+    for (int row = -1; row <= height; ++row) {
+        const int fromRow = reach(row, height, how.clampT);
+        for (int col = -1; col <= width; ++col) {
+            const int fromCol = reach(col, width, how.clampS);
+            const GLubyte* from =
+                texels + std::size_t(fromRow) * rowBytes + std::size_t(fromCol) * atlas->bytes;
+            GLubyte* to = &atlas->texels[std::size_t(atlas->bytes) *
+                                         (std::size_t(place.y + row) * kAtlasSide + place.x + col)];
+            std::copy(from, from + atlas->bytes, to);
+        }
+    }
+    atlas->changed = true;
+    return true;
+}
 
 void flushBatch() {
     if (batch.empty()) {
         return;
     }
+    bindForDrawing(batchTexture);
     if (batchBuffer == 0) {
         glGenBuffers(1, &batchBuffer);
     }
@@ -118,9 +257,20 @@ void batchTriangles(const std::vector<ListVertex>& triangles) {
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     const GLfloat* c = current.color;
+    // A picture's coordinates are its texture's; in an atlas they are moved to its place there.
+    GLfloat s0 = 0, t0 = 0, sScale = 1, tScale = 1;
+    const auto placed = atlasPlaces.find(boundTexture);
+    if (placed != atlasPlaces.end() && batchTexture == placed->second.atlas->texture) {
+        const AtlasPlace& place = placed->second;
+        s0 = GLfloat(place.x) / kAtlasSide;
+        t0 = GLfloat(place.y) / kAtlasSide;
+        sScale = GLfloat(place.width) / kAtlasSide;
+        tScale = GLfloat(place.height) / kAtlasSide;
+    }
     for (const ListVertex& v : triangles) {
         batch.push_back({m[0] * v.x + m[4] * v.y + m[12], m[1] * v.x + m[5] * v.y + m[13],
-                         m[2] * v.x + m[6] * v.y + m[14], v.s, v.t, c[0], c[1], c[2], c[3]});
+                         m[2] * v.x + m[6] * v.y + m[14], s0 + v.s * sScale, t0 + v.t * tScale,
+                         c[0], c[1], c[2], c[3]});
     }
     if (!insideFrame) {
         flushBatch();
@@ -128,11 +278,11 @@ void batchTriangles(const std::vector<ListVertex>& triangles) {
 }
 
 void bindTextureNow(GLuint texture) {
-    if (texture != boundTexture) {
+    if (drawnWith(texture) != batchTexture) {
         flushBatch();
-        boundTexture = texture;
+        batchTexture = drawnWith(texture);
     }
-    glBindTexture(GL_TEXTURE_2D, texture);
+    boundTexture = texture;
 }
 
 void displayFrame() {
@@ -191,6 +341,9 @@ void begin(GLenum mode) {
         beginMode = mode;
         vertices.clear();
     } else {
+        // Drawn at once, after what the batch holds, from the game's own texture.
+        flushBatch();
+        bindInGl(boundTexture);
         glBegin(mode);
     }
 }
@@ -312,7 +465,31 @@ void texParameteri(GLenum target, GLenum name, GLint value) {
     if ((name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) && value == GL_CLAMP) {
         value = GL_CLAMP_TO_EDGE;
     }
+    if (target == GL_TEXTURE_2D) {
+        // Wrapping other than repeating or clamping to the edge, or filtering other than
+        // linear, the atlas cannot give: a texture set so is drawn from its own, as is one set
+        // after its upload.
+        Sampling& how = sampling[boundTexture];
+        switch (name) {
+        case GL_TEXTURE_WRAP_S:
+        case GL_TEXTURE_WRAP_T:
+            (name == GL_TEXTURE_WRAP_S ? how.clampS : how.clampT) = value == GL_CLAMP_TO_EDGE;
+            how.otherwise = how.otherwise || (value != GL_REPEAT && value != GL_CLAMP_TO_EDGE);
+            break;
+        case GL_TEXTURE_MIN_FILTER:
+            how.minifiesLinearly = value == GL_LINEAR;
+            break;
+        case GL_TEXTURE_MAG_FILTER:
+            how.magnifiesLinearly = value == GL_LINEAR;
+            break;
+        default:
+            how.otherwise = true;
+        }
+        atlasPlaces.erase(boundTexture);
+        bindInGl(boundTexture);
+    }
     glTexParameteri(target, name, value);
+    batchTexture = drawnWith(boundTexture);
 }
 
 // WebGL 1 takes a texture only in the format of its data: luminance-alpha data makes a
@@ -321,7 +498,23 @@ void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                 GLint border, GLenum format, GLenum type, const void* pixels) {
     (void)internalFormat;
     flushBatch();
+    if (target == GL_TEXTURE_2D) {
+        bindInGl(boundTexture);
+    }
     glTexImage2D(target, level, GLint(format), width, height, border, format, type, pixels);
+    // Rows start where the unpack alignment puts them.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    const int bytes = format == GL_LUMINANCE_ALPHA ? 2 : format == GL_RGB ? 3 : 4;
+    const int rowBytes = (width * bytes + alignment - 1) / alignment * alignment;
+    const bool small = target == GL_TEXTURE_2D && level == 0 && border == 0 && pixels &&
+                       type == GL_UNSIGNED_BYTE && width > 0 && height > 0;
+    if (!(small && placeInAtlas(boundTexture, format, width, height,
+                                static_cast<const GLubyte*>(pixels), rowBytes))) {
+        atlasPlaces.erase(boundTexture);
+    }
+    // The batch draws with whatever the texture now is drawn with.
+    batchTexture = drawnWith(boundTexture);
 }
 
 // WebGL has no perspective-correction hint (its texturing always is) nor a shading model to
@@ -348,6 +541,18 @@ void clear(GLbitfield mask) {
 void scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
     flushBatch();
     glScissor(x, y, width, height);
+}
+
+void deleteTextures(GLsizei count, const GLuint* textures) {
+    flushBatch();
+    for (GLsizei i = 0; i < count; ++i) {
+        atlasPlaces.erase(textures[i]);
+        sampling.erase(textures[i]);
+        if (textures[i] == glTexture) {
+            glTexture = 0;
+        }
+    }
+    glDeleteTextures(count, textures);
 }
 
 void frame(void (*draw)()) {

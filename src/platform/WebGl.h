@@ -33,6 +33,7 @@ void hint(GLenum target, GLenum mode);
 void shadeModel(GLenum mode);
 void clear(GLbitfield mask);
 void scissor(GLint x, GLint y, GLsizei width, GLsizei height);
+void deleteTextures(GLsizei count, const GLuint* textures);
 void displayFunc(void (*display)());
 
 // Draws as the page draws a frame: batched, and with its clears, as the display callback that
@@ -63,5 +64,6 @@ void frame(void (*draw)());
 #define glShadeModel webgl::shadeModel
 #define glClear webgl::clear
 #define glScissor webgl::scissor
+#define glDeleteTextures webgl::deleteTextures
 #define glutDisplayFunc webgl::displayFunc
 #endif

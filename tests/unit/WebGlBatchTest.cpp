@@ -6,6 +6,7 @@
 #include "platform/WebGl.h"
 
 #include <GL/glext.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -15,8 +16,12 @@ struct Vertex {
     GLfloat x, y, z, s, t, r, g, b, a;
 };
 std::vector<Vertex> uploaded;
+int draws = 0;
 std::vector<GLfloat> translation = {0, 0};
 void (*frame)() = nullptr;
+// The last pictures uploaded whole into 1024-texel textures: the atlases, by format.
+std::vector<GLubyte> atlas, rgbAtlas;
+GLint alignment = 4;
 
 } // namespace
 
@@ -56,7 +61,27 @@ void glBlendFunc(GLenum, GLenum) {}
 void glAlphaFunc(GLenum, GLclampf) {}
 void glMatrixMode(GLenum) {}
 void glTexParameteri(GLenum, GLenum, GLint) {}
-void glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) {}
+void glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, GLint, GLenum format,
+                  GLenum, const void* pixels) {
+    const auto* texels = static_cast<const GLubyte*>(pixels);
+    if (format == GL_LUMINANCE_ALPHA && width == 1024 && height == 1024) {
+        atlas.assign(texels, texels + 2 * 1024 * 1024);
+    } else if (format == GL_RGB && width == 1024 && height == 1024) {
+        rgbAtlas.assign(texels, texels + 3 * 1024 * 1024);
+    }
+}
+void glPixelStorei(GLenum, GLint value) {
+    alignment = value;
+}
+void glGetIntegerv(GLenum, GLint* value) {
+    *value = alignment;
+}
+void glGenTextures(GLsizei n, GLuint* textures) {
+    for (GLsizei i = 0; i < n; ++i) {
+        textures[i] = GLuint(1000 + i);
+    }
+}
+void glDeleteTextures(GLsizei, const GLuint*) {}
 void glHint(GLenum, GLenum) {}
 void glClear(GLbitfield) {}
 void glScissor(GLint, GLint, GLsizei, GLsizei) {}
@@ -71,7 +96,9 @@ void glDisableClientState(GLenum) {}
 void glVertexPointer(GLint, GLenum, GLsizei, const void*) {}
 void glTexCoordPointer(GLint, GLenum, GLsizei, const void*) {}
 void glColorPointer(GLint, GLenum, GLsizei, const void*) {}
-void glDrawArrays(GLenum, GLint, GLsizei) {}
+void glDrawArrays(GLenum, GLint, GLsizei) {
+    ++draws;
+}
 }
 
 namespace {
@@ -114,6 +141,148 @@ TEST(WebGlBatch, ColoursReachTheShaderClampedAsADesktopGlClampsThem) {
             EXPECT_EQ(v.g, drawn[i][1]);
             EXPECT_EQ(v.b, drawn[i][2]);
             EXPECT_EQ(v.a, drawn[i][3]);
+        }
+    }
+}
+
+namespace {
+
+// Two glyphs as the font makes them: luminance-alpha textures of their own, each with a list
+// that binds it and draws its quad over the part of it the glyph covers.
+constexpr int kGlyphWidth = 4, kGlyphHeight = 2;
+GLuint glyphLists = 0;
+
+std::vector<GLubyte> glyphTexels(int glyph) {
+    std::vector<GLubyte> texels(2 * kGlyphWidth * kGlyphHeight);
+    for (std::size_t i = 0; i < texels.size(); ++i) {
+        texels[i] = GLubyte(10 * glyph + i + 1);
+    }
+    return texels;
+}
+
+void drawTwoGlyphs() {
+    glCallList(glyphLists);
+    glCallList(glyphLists + 1);
+}
+
+} // namespace
+
+// A line of text is one draw, from the atlas, each glyph's corners on its own texels there, with
+// a border that holds what wrapping its own texture would sample past its edges.
+TEST(WebGlBatch, GlyphsDrawTogetherFromTheAtlasAtTheirOwnTexels) {
+    glyphLists = glGenLists(2);
+    for (int glyph = 0; glyph < 2; ++glyph) {
+        const GLuint texture = GLuint(20 + glyph);
+        webgl::bindTexture(GL_TEXTURE_2D, texture);
+        webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        webgl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kGlyphWidth, kGlyphHeight, 0,
+                          GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, glyphTexels(glyph).data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glNewList(glyphLists + GLuint(glyph), GL_COMPILE);
+        webgl::bindTexture(GL_TEXTURE_2D, texture);
+        webgl::begin(GL_QUADS);
+        webgl::texCoord2f(0, 0);
+        webgl::vertex2f(0, 1);
+        webgl::texCoord2f(0, 1);
+        webgl::vertex2f(0, 0);
+        webgl::texCoord2f(0.75f, 1);
+        webgl::vertex2f(1, 0);
+        webgl::texCoord2f(0.75f, 0);
+        webgl::vertex2f(1, 1);
+        webgl::end();
+        glEndList();
+    }
+    webgl::displayFunc(drawTwoGlyphs);
+    uploaded.clear();
+    draws = 0;
+    frame();
+    EXPECT_EQ(draws, 1);
+    ASSERT_EQ(uploaded.size(), 12u) << "two quads, as four triangles";
+    ASSERT_EQ(atlas.size(), 2u * 1024 * 1024) << "no atlas uploaded";
+
+    const auto texel = [](int x, int y, int channel) {
+        return int(atlas[2 * (std::size_t(y) * 1024 + x) + channel]);
+    };
+    for (int glyph = 0; glyph < 2; ++glyph) {
+        const std::vector<GLubyte> own = glyphTexels(glyph);
+        // The first vertex is the quad's corner at (0, 0) of the glyph's own texture.
+        const Vertex& corner = uploaded[std::size_t(6 * glyph)];
+        const int x = int(corner.s * 1024 + 0.5f), y = int(corner.t * 1024 + 0.5f);
+        for (int row = -1; row <= kGlyphHeight; ++row) {
+            for (int col = -1; col <= kGlyphWidth; ++col) {
+                const int ownRow = (row + kGlyphHeight) % kGlyphHeight;
+                const int ownCol = (col + kGlyphWidth) % kGlyphWidth;
+                for (int channel = 0; channel < 2; ++channel) {
+                    EXPECT_EQ(texel(x + col, y + row, channel),
+                              own[2 * (ownRow * kGlyphWidth + ownCol) + channel])
+                        << "glyph " << glyph << " at (" << col << ", " << row << ")";
+                }
+            }
+        }
+        // The far corner, three quarters across and all the way down, in atlas texels.
+        const Vertex& far = uploaded[std::size_t(6 * glyph + 2)];
+        EXPECT_FLOAT_EQ(far.s * 1024, float(x) + 0.75f * kGlyphWidth);
+        EXPECT_FLOAT_EQ(far.t * 1024, float(y) + kGlyphHeight);
+    }
+}
+
+namespace {
+
+GLuint tileList = 0;
+
+void drawTile() {
+    glCallList(tileList);
+}
+
+} // namespace
+
+// A picture that clamps, as the tiles do, has its edge texels around it in the atlas.
+TEST(WebGlBatch, APictureThatClampsHasItsEdgesAroundItInTheAtlas) {
+    constexpr int kWidth = 3, kHeight = 2;
+    std::vector<GLubyte> texels(3 * kWidth * kHeight);
+    for (std::size_t i = 0; i < texels.size(); ++i) {
+        texels[i] = GLubyte(i + 1);
+    }
+    webgl::bindTexture(GL_TEXTURE_2D, 30);
+    webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    webgl::texImage2D(GL_TEXTURE_2D, 0, GL_RGB, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                      texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    tileList = glGenLists(1);
+    glNewList(tileList, GL_COMPILE);
+    webgl::bindTexture(GL_TEXTURE_2D, 30);
+    webgl::begin(GL_QUADS);
+    webgl::texCoord2f(0, 0);
+    webgl::vertex2f(0, 0);
+    webgl::texCoord2f(1, 0);
+    webgl::vertex2f(1, 0);
+    webgl::texCoord2f(1, 1);
+    webgl::vertex2f(1, 1);
+    webgl::texCoord2f(0, 1);
+    webgl::vertex2f(0, 1);
+    webgl::end();
+    glEndList();
+    webgl::displayFunc(drawTile);
+    uploaded.clear();
+    frame();
+    ASSERT_EQ(uploaded.size(), 6u);
+    ASSERT_EQ(rgbAtlas.size(), 3u * 1024 * 1024) << "no atlas uploaded";
+    const int x = int(uploaded[0].s * 1024 + 0.5f), y = int(uploaded[0].t * 1024 + 0.5f);
+    for (int row = -1; row <= kHeight; ++row) {
+        for (int col = -1; col <= kWidth; ++col) {
+            const int ownRow = std::clamp(row, 0, kHeight - 1);
+            const int ownCol = std::clamp(col, 0, kWidth - 1);
+            for (int channel = 0; channel < 3; ++channel) {
+                EXPECT_EQ(int(rgbAtlas[3 * (std::size_t(y + row) * 1024 + x + col) + channel]),
+                          texels[3 * (ownRow * kWidth + ownCol) + channel])
+                    << "at (" << col << ", " << row << ")";
+            }
         }
     }
 }

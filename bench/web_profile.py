@@ -6,6 +6,7 @@ plays it, once in each of four ways, beside the bare page.
   work, the fill among it, where finish waits for it;
 - with WebGL's draw calls dropped, and gl.finish() after each callback: the WebGL work less the
   drawing itself (the fill, and the vertex work), which is then the difference;
+- with the depth test left off, and gl.finish(): what depth testing adds to the fill;
 - with every WebGL call counted, by name, per frame.
 The composite is what the interval holds beyond the callbacks and the drawing.
     web_profile.py ZIP BARE_FOLDER [ENGINE...]
@@ -39,6 +40,12 @@ PROBE = """
     if (context && /webgl/.test(type) && !context.__followed) {
       context.__followed = true;
       gl = context;
+      if (mode === "nodepth") {
+        const enable = context.enable;
+        context.enable = function (capability) {
+          if (capability !== context.DEPTH_TEST) enable.call(context, capability);
+        };
+      }
       if (mode === "nodraw") {
         context.drawArrays = function () {};
         context.drawElements = function () {};
@@ -81,7 +88,7 @@ PROBE = """
       const result = callback(time);
       const end = performance.now();
       profile.cost.push([time, end - start]);
-      if ((mode === "finish" || mode === "nodraw") && gl) {
+      if (mode !== "plain" && mode !== "counts" && gl) {
         gl.finish();
         profile.finish.push([time, performance.now() - end]);
       }
@@ -153,7 +160,7 @@ def profile(engine, site):
         bare_interval, bare_cost = bare(browser, site)
         print("%s, the bare page: interval %.1f ms, callbacks %.2f ms" % (
             engine, bare_interval, bare_cost))
-        for mode in ("plain", "finish", "nodraw", "counts"):
+        for mode in ("plain", "finish", "nodraw", "nodepth", "counts"):
             game = Game(browser, site.url + "?profile=" + mode)
             web_bench.start_at_once(game)
             webgame.eventually(lambda: len(web_bench.drawn_frames(game)) > 0)
@@ -161,7 +168,7 @@ def profile(engine, site):
             interval, cost, finish, calls = play(game)
             line = "%s, the game %s: interval %.1f ms, callbacks %.2f ms" % (
                 engine, mode, interval, cost)
-            if mode in ("finish", "nodraw"):
+            if mode not in ("plain", "counts"):
                 line += ", finish %.2f ms" % finish
             print(line)
             if mode == "counts":

@@ -60,6 +60,24 @@ def start_at_once(game):
     game.js("document.getElementById('play').click();")
 
 
+def start_play(game):
+    """From the title into play, the left button then held."""
+    game.click(pixel_x(0), pixel_y(4.5))
+    time.sleep(0.3)
+    game.click(pixel_x(0), pixel_y(4.5))
+    game.mouse("down", pixel_x(0), pixel_y(4.5), 1)
+
+
+def lead_round_a_circle(game, seconds=5):
+    """The fire led round a circle, so that the run goes on."""
+    end = time.monotonic() + seconds
+    angle = 0.0
+    while time.monotonic() < end:
+        angle += 0.15
+        game.mouse("move", pixel_x(20 * math.cos(angle)), pixel_y(35 + 20 * math.sin(angle)), 1)
+        time.sleep(0.05)
+
+
 def game_page(browser, site):
     first, game = first_frames(browser, site.url, start_at_once)
     # The title standing still: frames requested once its picture is up.
@@ -67,18 +85,9 @@ def game_page(browser, site):
     before = game.js("return window.__frames;")
     time.sleep(3)
     still = game.js("return window.__frames;") - before
-    # Play, with the fire led round a circle so that the run goes on.
-    game.click(pixel_x(0), pixel_y(4.5))
-    time.sleep(0.3)
-    game.click(pixel_x(0), pixel_y(4.5))
-    game.mouse("down", pixel_x(0), pixel_y(4.5), 1)
+    start_play(game)
     start = len(drawn_frames(game))
-    end = time.monotonic() + 5
-    angle = 0.0
-    while time.monotonic() < end:
-        angle += 0.15
-        game.mouse("move", pixel_x(20 * math.cos(angle)), pixel_y(35 + 20 * math.sin(angle)), 1)
-        time.sleep(0.05)
+    lead_round_a_circle(game)
     played = median_interval(drawn_frames(game)[start:])
     game.mouse("up", pixel_x(0), pixel_y(35))
     return first, still, played

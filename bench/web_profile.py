@@ -15,7 +15,6 @@ WebKit and Firefox draw in the X server of $DISPLAY. scripts/bench builds what i
     xvfb-run -a -s "-screen 0 1920x1080x24" python3 bench/web_profile.py \\
         dist/emberdash-*-web.zip build/web/game/bench"""
 
-import math
 import os
 import statistics
 import sys
@@ -115,19 +114,11 @@ def play(game):
     """Five seconds of play, the fire led round a circle as scripts/bench leads it. Returns the
     drawn frames' median interval, the callbacks' and finish's medians per display, and WebGL's
     calls per display, by name."""
-    game.click(pixel_x(0), pixel_y(4.5))
-    time.sleep(0.3)
-    game.click(pixel_x(0), pixel_y(4.5))
-    game.mouse("down", pixel_x(0), pixel_y(4.5), 1)
+    web_bench.start_play(game)
     time.sleep(1)
     before = game.js("const p = window.__profile; return [p.cost.length, p.finish.length,"
                      " Object.assign({}, p.calls), window.__drawnFrames.length];")
-    end = time.monotonic() + 5
-    angle = 0.0
-    while time.monotonic() < end:
-        angle += 0.15
-        game.mouse("move", pixel_x(20 * math.cos(angle)), pixel_y(35 + 20 * math.sin(angle)), 1)
-        time.sleep(0.05)
+    web_bench.lead_round_a_circle(game)
     after = game.js("const p = window.__profile; return [p.cost.slice(arguments[0]),"
                     " p.finish.slice(arguments[1]), p.calls, window.__drawnFrames.slice()];",
                     before[0], before[1])

@@ -122,9 +122,7 @@ std::unordered_map<std::string, AtlasPlace> placesByPicture;
 struct Sampling {
     bool clampS = false, clampT = false;
     bool minifiesLinearly = false, magnifiesLinearly = true, otherwise = false;
-    bool linear() const {
-        return minifiesLinearly && magnifiesLinearly && !otherwise;
-    }
+    bool linear() const { return minifiesLinearly && magnifiesLinearly && !otherwise; }
 };
 std::unordered_map<GLuint, Sampling> sampling;
 

@@ -7,6 +7,7 @@
 
 #include <GL/glext.h>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -61,8 +62,8 @@ void glBlendFunc(GLenum, GLenum) {}
 void glAlphaFunc(GLenum, GLclampf) {}
 void glMatrixMode(GLenum) {}
 void glTexParameteri(GLenum, GLenum, GLint) {}
-void glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, GLint, GLenum format,
-                  GLenum, const void* pixels) {
+void glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, GLint, GLenum format, GLenum,
+                  const void* pixels) {
     const auto* texels = static_cast<const GLubyte*>(pixels);
     if (format == GL_LUMINANCE_ALPHA && width == 1024 && height == 1024) {
         atlas.assign(texels, texels + 2 * 1024 * 1024);
@@ -147,6 +148,63 @@ TEST(WebGlBatch, ColoursReachTheShaderClampedAsADesktopGlClampsThem) {
 
 namespace {
 
+// Uploads a picture as the game does, filtered linearly, and clamped to its edges or wrapping.
+void uploadPicture(GLuint texture, GLenum format, int width, int height,
+                   const std::vector<GLubyte>& texels, bool clamp) {
+    webgl::bindTexture(GL_TEXTURE_2D, texture);
+    if (clamp) {
+        webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    }
+    webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    webgl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, format, GL_UNSIGNED_BYTE,
+                      texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+// A list that binds the texture and draws a unit square over its part from (0, 0) to (across, 1),
+// its corners from the texture's (0, 0) on; the third is the far one.
+void recordSquare(GLuint list, GLuint texture, GLfloat across) {
+    glNewList(list, GL_COMPILE);
+    webgl::bindTexture(GL_TEXTURE_2D, texture);
+    webgl::begin(GL_QUADS);
+    webgl::texCoord2f(0, 0);
+    webgl::vertex2f(0, 1);
+    webgl::texCoord2f(0, 1);
+    webgl::vertex2f(0, 0);
+    webgl::texCoord2f(across, 1);
+    webgl::vertex2f(1, 0);
+    webgl::texCoord2f(across, 0);
+    webgl::vertex2f(1, 1);
+    webgl::end();
+    glEndList();
+}
+
+// Whether the atlas holds the picture with its texture coordinates' (0, 0) at the vertex's, and
+// around it, one texel deep, what the picture's own texture samples past its edges.
+void expectPlacedWithItsBorder(const std::vector<GLubyte>& atlasTexels, int bytes,
+                               const Vertex& corner, const std::vector<GLubyte>& own, int width,
+                               int height, bool clamp) {
+    const int x = int(corner.s * 1024 + 0.5f), y = int(corner.t * 1024 + 0.5f);
+    const auto reach = [clamp](int i, int size) {
+        return clamp ? std::clamp(i, 0, size - 1) : (i + size) % size;
+    };
+    for (int row = -1; row <= height; ++row) {
+        for (int col = -1; col <= width; ++col) {
+            const int ownRow = reach(row, height), ownCol = reach(col, width);
+            for (int channel = 0; channel < bytes; ++channel) {
+                EXPECT_EQ(
+                    int(atlasTexels[std::size_t(bytes) * (std::size_t(y + row) * 1024 + x + col) +
+                                    channel]),
+                    own[std::size_t(bytes) * (ownRow * width + ownCol) + channel])
+                    << "at (" << col << ", " << row << ")";
+            }
+        }
+    }
+}
+
 // Two glyphs as the font makes them: luminance-alpha textures of their own, each with a list
 // that binds it and draws its quad over the part of it the glyph covers.
 constexpr int kGlyphWidth = 4, kGlyphHeight = 2;
@@ -165,6 +223,12 @@ void drawTwoGlyphs() {
     glCallList(glyphLists + 1);
 }
 
+GLuint tileList = 0;
+
+void drawTile() {
+    glCallList(tileList);
+}
+
 } // namespace
 
 // A line of text is one draw, from the atlas, each glyph's corners on its own texels there, with
@@ -173,26 +237,9 @@ TEST(WebGlBatch, GlyphsDrawTogetherFromTheAtlasAtTheirOwnTexels) {
     glyphLists = glGenLists(2);
     for (int glyph = 0; glyph < 2; ++glyph) {
         const GLuint texture = GLuint(20 + glyph);
-        webgl::bindTexture(GL_TEXTURE_2D, texture);
-        webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        webgl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kGlyphWidth, kGlyphHeight, 0,
-                          GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, glyphTexels(glyph).data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glNewList(glyphLists + GLuint(glyph), GL_COMPILE);
-        webgl::bindTexture(GL_TEXTURE_2D, texture);
-        webgl::begin(GL_QUADS);
-        webgl::texCoord2f(0, 0);
-        webgl::vertex2f(0, 1);
-        webgl::texCoord2f(0, 1);
-        webgl::vertex2f(0, 0);
-        webgl::texCoord2f(0.75f, 1);
-        webgl::vertex2f(1, 0);
-        webgl::texCoord2f(0.75f, 0);
-        webgl::vertex2f(1, 1);
-        webgl::end();
-        glEndList();
+        uploadPicture(texture, GL_LUMINANCE_ALPHA, kGlyphWidth, kGlyphHeight, glyphTexels(glyph),
+                      false);
+        recordSquare(glyphLists + GLuint(glyph), texture, 0.75f);
     }
     webgl::displayFunc(drawTwoGlyphs);
     uploaded.clear();
@@ -202,41 +249,19 @@ TEST(WebGlBatch, GlyphsDrawTogetherFromTheAtlasAtTheirOwnTexels) {
     ASSERT_EQ(uploaded.size(), 12u) << "two quads, as four triangles";
     ASSERT_EQ(atlas.size(), 2u * 1024 * 1024) << "no atlas uploaded";
 
-    const auto texel = [](int x, int y, int channel) {
-        return int(atlas[2 * (std::size_t(y) * 1024 + x) + channel]);
-    };
     for (int glyph = 0; glyph < 2; ++glyph) {
-        const std::vector<GLubyte> own = glyphTexels(glyph);
+        SCOPED_TRACE("glyph " + std::to_string(glyph));
         // The first vertex is the quad's corner at (0, 0) of the glyph's own texture.
         const Vertex& corner = uploaded[std::size_t(6 * glyph)];
-        const int x = int(corner.s * 1024 + 0.5f), y = int(corner.t * 1024 + 0.5f);
-        for (int row = -1; row <= kGlyphHeight; ++row) {
-            for (int col = -1; col <= kGlyphWidth; ++col) {
-                const int ownRow = (row + kGlyphHeight) % kGlyphHeight;
-                const int ownCol = (col + kGlyphWidth) % kGlyphWidth;
-                for (int channel = 0; channel < 2; ++channel) {
-                    EXPECT_EQ(texel(x + col, y + row, channel),
-                              own[2 * (ownRow * kGlyphWidth + ownCol) + channel])
-                        << "glyph " << glyph << " at (" << col << ", " << row << ")";
-                }
-            }
-        }
+        expectPlacedWithItsBorder(atlas, 2, corner, glyphTexels(glyph), kGlyphWidth, kGlyphHeight,
+                                  false);
         // The far corner, three quarters across and all the way down, in atlas texels.
+        const int x = int(corner.s * 1024 + 0.5f), y = int(corner.t * 1024 + 0.5f);
         const Vertex& far = uploaded[std::size_t(6 * glyph + 2)];
         EXPECT_FLOAT_EQ(far.s * 1024, float(x) + 0.75f * kGlyphWidth);
         EXPECT_FLOAT_EQ(far.t * 1024, float(y) + kGlyphHeight);
     }
 }
-
-namespace {
-
-GLuint tileList = 0;
-
-void drawTile() {
-    glCallList(tileList);
-}
-
-} // namespace
 
 // A picture that clamps, as the tiles do, has its edge texels around it in the atlas.
 TEST(WebGlBatch, APictureThatClampsHasItsEdgesAroundItInTheAtlas) {
@@ -245,44 +270,13 @@ TEST(WebGlBatch, APictureThatClampsHasItsEdgesAroundItInTheAtlas) {
     for (std::size_t i = 0; i < texels.size(); ++i) {
         texels[i] = GLubyte(i + 1);
     }
-    webgl::bindTexture(GL_TEXTURE_2D, 30);
-    webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    webgl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    webgl::texImage2D(GL_TEXTURE_2D, 0, GL_RGB, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                      texels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    uploadPicture(30, GL_RGB, kWidth, kHeight, texels, true);
     tileList = glGenLists(1);
-    glNewList(tileList, GL_COMPILE);
-    webgl::bindTexture(GL_TEXTURE_2D, 30);
-    webgl::begin(GL_QUADS);
-    webgl::texCoord2f(0, 0);
-    webgl::vertex2f(0, 0);
-    webgl::texCoord2f(1, 0);
-    webgl::vertex2f(1, 0);
-    webgl::texCoord2f(1, 1);
-    webgl::vertex2f(1, 1);
-    webgl::texCoord2f(0, 1);
-    webgl::vertex2f(0, 1);
-    webgl::end();
-    glEndList();
+    recordSquare(tileList, 30, 1.0f);
     webgl::displayFunc(drawTile);
     uploaded.clear();
     frame();
     ASSERT_EQ(uploaded.size(), 6u);
     ASSERT_EQ(rgbAtlas.size(), 3u * 1024 * 1024) << "no atlas uploaded";
-    const int x = int(uploaded[0].s * 1024 + 0.5f), y = int(uploaded[0].t * 1024 + 0.5f);
-    for (int row = -1; row <= kHeight; ++row) {
-        for (int col = -1; col <= kWidth; ++col) {
-            const int ownRow = std::clamp(row, 0, kHeight - 1);
-            const int ownCol = std::clamp(col, 0, kWidth - 1);
-            for (int channel = 0; channel < 3; ++channel) {
-                EXPECT_EQ(int(rgbAtlas[3 * (std::size_t(y + row) * 1024 + x + col) + channel]),
-                          texels[3 * (ownRow * kWidth + ownCol) + channel])
-                    << "at (" << col << ", " << row << ")";
-            }
-        }
-    }
+    expectPlacedWithItsBorder(rgbAtlas, 3, uploaded[0], texels, kWidth, kHeight, true);
 }

@@ -170,17 +170,21 @@ published_date() {
     echo "$date"
 }
 
-# The minimal install of Debian 12 or 13 that chroots start from: debootstrap's minimal variant
-# with only git and ca-certificates added, made once and kept as a tarball in the scripts' cache
-# (scripts/cache.sh), for what it is made from: the release as the archive publishes it now (its
-# release file's date), the archive's addresses, debootstrap's version and this function. One
-# script makes it at a time; another that needs it meanwhile waits for it. Sets base.
+# The minimal install of Debian 11, 12, 13 or testing that chroots start from: debootstrap's
+# minimal variant with only git and ca-certificates added, and any packages named after the
+# release, made once and kept as a tarball in the scripts' cache (scripts/cache.sh), for what it
+# is made from: the release as the archive publishes it now (its release file's date), the
+# archive's addresses, the packages, debootstrap's version and this function. One script makes it
+# at a time; another that needs it meanwhile waits for it. Sets base.
 minimal_debian() {
     local release=$1 codename
+    local -a packages=(git ca-certificates "${@:2}")
     case "$release" in
+    11) codename=bullseye ;;
     12) codename=bookworm ;;
     13) codename=trixie ;;
-    *) echo "no Debian release $release here: 12 or 13" >&2; return 2 ;;
+    testing) codename=testing ;;
+    *) echo "no Debian release $release here: 11, 12, 13 or testing" >&2; return 2 ;;
     esac
     "$root/scripts/ensure-packages" debootstrap debian-archive-keyring
     find_debian_archives
@@ -188,9 +192,12 @@ minimal_debian() {
     published=$(published_date "$codename") || return 1
     key="Debian $release ($codename), published $published
 from $debian_archive and ${debian_security:-no security archive}
+with ${packages[*]}
 by debootstrap $(dpkg-query -W -f '${Version}' debootstrap)
 $(declare -f minimal_debian | sha256sum | cut -d' ' -f1)"
-    open_cache_entry "debian-$release" "$key"
+    local entry="debian-$release"
+    [ $# -eq 1 ] || entry+="-$(echo "${packages[*]}" | sha256sum | cut -c1-8)"
+    open_cache_entry "$entry" "$key"
     base="$cache_dir/minbase.tar"
     [ "$cache_made" -eq 0 ] || return 0
     echo "== making a minimal Debian $release ($codename)"
@@ -200,8 +207,8 @@ $(declare -f minimal_debian | sha256sum | cut -d' ' -f1)"
         # It becomes the chroot's root folder, which everyone must be able to enter.
         chmod 755 "$making"
         trap 'rm -rf --one-file-system "$making"' EXIT
-        debootstrap --variant=minbase --include=git,ca-certificates "$codename" "$making" \
-            "$debian_archive" >"$cache_dir/debootstrap.log" 2>&1 ||
+        debootstrap --variant=minbase --include="$(IFS=,; echo "${packages[*]}")" "$codename" \
+            "$making" "$debian_archive" >"$cache_dir/debootstrap.log" 2>&1 ||
             { tail -n 20 "$cache_dir/debootstrap.log" >&2; exit 1; }
         # The updates and security updates a fresh install has, from where this machine has them.
         {
@@ -214,9 +221,9 @@ $(declare -f minimal_debian | sha256sum | cut -d' ' -f1)"
     close_cache_entry
 }
 
-# A fresh copy of the minimal install of Debian 12 or 13 in a chroot at a folder, for the scripts
-# that build or test there, unpacked afresh every time so that whatever a run installs is
-# installed anew. /proc, /sys, /dev and a /tmp of its own are mounted, and the checkout ($root,
+# A fresh copy of a minimal install of Debian (minimal_debian, with any packages named after the
+# folder) in a chroot at a folder, for the scripts that build or test there, unpacked afresh every
+# time so that whatever a run installs is installed anew. /proc, /sys, /dev and a /tmp of its own are mounted, and the checkout ($root,
 # every tracked file as it stands, and no build) is copied to /root/emberdash. Everything is
 # taken down when the script exits. One run at a time has a chroot folder: another run for the
 # same folder waits for it, and says so. Needs root. Sets chroot_dir.
@@ -232,7 +239,7 @@ open_chroot() {
         echo "== waiting for another run that uses $chroot_dir to end"
         flock "$chroot_lock"
     fi
-    minimal_debian "$1"
+    minimal_debian "$1" "${@:3}"
 
     trap remove_chroot EXIT
     trap 'exit 130' INT

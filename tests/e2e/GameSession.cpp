@@ -454,6 +454,18 @@ void GameSession::expose() {
     XFlush(display_);
 }
 
+void GameSession::close() {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
 void GameSession::destroyWindow() {
     XDestroyWindow(display_, window_);
     XSync(display_, False);

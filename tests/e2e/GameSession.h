@@ -106,6 +106,8 @@ class GameSession {
     // Tells the game its whole window was exposed, as the window system does when it must be
     // drawn again; a still screen answers with a frame.
     void expose();
+    // Asks the game's window to close, as a window manager's close button does.
+    void close();
     // Destroys the game's window from outside, as a crashed window manager or a remote tool may.
     void destroyWindow();
     // Destroys the game's window the given time after it first carries the game's title, which

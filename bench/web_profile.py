@@ -1,5 +1,5 @@
 """Where the web frame's time goes, in each browser engine: the game's page played as scripts/bench
-plays it, once in each of four ways, beside the bare page.
+plays it, in any of these ways, beside the bare page as it is and with gl.finish():
 - as it is: the interval between drawn frames, and the page's own animation-frame callbacks
   (the game's turn, and the GL emulation handing its work to WebGL) on the main thread;
 - with gl.finish() after each callback: how long the engine then takes to carry out that WebGL
@@ -8,8 +8,11 @@ plays it, once in each of four ways, beside the bare page.
   drawing itself (the fill, and the vertex work), which is then the difference;
 - with the depth test left off, and gl.finish(): what depth testing adds to the fill;
 - with every WebGL call counted, by name, per frame.
+- with no sound: the main thread's mixing left out (silent);
+- with one draw of each frame left out (dropN, N counted from 0), and gl.finish(): that draw's
+  share of the work.
 The composite is what the interval holds beyond the callbacks and the drawing.
-    web_profile.py ZIP BARE_FOLDER [ENGINE...]
+    web_profile.py [--modes=plain,finish,nodraw,nodepth,counts,silent,drop0,...] ZIP BARE_FOLDER [ENGINE...]
 WebKit and Firefox draw in the X server of $DISPLAY. scripts/bench builds what it needs:
     scripts/web --with-bench --host-build build/bench
     xvfb-run -a -s "-screen 0 1920x1080x24" python3 bench/web_profile.py \\
@@ -29,7 +32,33 @@ from webgame import Game, pixel_x, pixel_y  # noqa: E402
 PROBE = """
 (function () {
   const mode = new URLSearchParams(location.search).get("profile") || "plain";
-  const profile = window.__profile = {cost: [], finish: [], calls: {}, callbacks: 0};
+  const profile = window.__profile = {cost: [], finish: [], calls: {}, drawsThisFrame: 0,
+                                      audio: []};
+  // The sound is mixed on the main thread, in the script processor's callbacks: each is timed,
+  // and in the silent way none is installed. The page's watch of the sound, put in before this,
+  // holds the callback on the node itself.
+  const Context = window.AudioContext || window.webkitAudioContext;
+  const create = Context.prototype.createScriptProcessor;
+  Context.prototype.createScriptProcessor = function () {
+    const node = create.apply(this, arguments);
+    const slot = Object.getOwnPropertyDescriptor(node, "onaudioprocess") ||
+                 Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, "onaudioprocess");
+    Object.defineProperty(node, "onaudioprocess", {
+      configurable: true,
+      get() { return slot.get.call(node); },
+      set(handler) {
+        slot.set.call(node, mode === "silent" || !handler ? null : function (event) {
+          const start = performance.now();
+          try {
+            return handler.call(this, event);
+          } finally {
+            profile.audio.push([start, performance.now() - start]);
+          }
+        });
+      },
+    });
+    return node;
+  };
   let gl = null;
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
@@ -48,6 +77,15 @@ PROBE = """
       if (mode === "nodraw") {
         context.drawArrays = function () {};
         context.drawElements = function () {};
+      } else if (/^drop\d+$/.test(mode)) {
+        // One draw of each frame, the one at this place in its order, is left out.
+        const dropped = Number(mode.slice(4));
+        for (const name of ["drawArrays", "drawElements"]) {
+          const draw = context[name];
+          context[name] = function () {
+            if (profile.drawsThisFrame++ !== dropped) draw.apply(context, arguments);
+          };
+        }
       } else if (mode === "counts") {
         // Each draw is noted too, with the texture and the capabilities it is drawn with.
         const textures = new Map();
@@ -84,6 +122,7 @@ PROBE = """
   window.requestAnimationFrame = function (callback) {
     return request.call(window, function (time) {
       const start = performance.now();
+      profile.drawsThisFrame = 0;
       const result = callback(time);
       const end = performance.now();
       profile.cost.push([time, end - start]);
@@ -117,11 +156,13 @@ def play(game):
     web_bench.start_play(game)
     time.sleep(1)
     before = game.js("const p = window.__profile; return [p.cost.length, p.finish.length,"
-                     " Object.assign({}, p.calls), window.__drawnFrames.length];")
+                     " Object.assign({}, p.calls), window.__drawnFrames.length, p.audio.length,"
+                     " performance.now()];")
     web_bench.lead_round_a_circle(game)
     after = game.js("const p = window.__profile; return [p.cost.slice(arguments[0]),"
-                    " p.finish.slice(arguments[1]), p.calls, window.__drawnFrames.slice()];",
-                    before[0], before[1])
+                    " p.finish.slice(arguments[1]), p.calls, window.__drawnFrames.slice(),"
+                    " p.audio.slice(arguments[2]), performance.now()];",
+                    before[0], before[1], before[4])
     game.mouse("up", pixel_x(0), pixel_y(35))
     costs = per_display(after[0])
     displays = max(1, len(costs))
@@ -130,35 +171,44 @@ def play(game):
     # A page that draws nothing has no drawn frames: its interval is its callbacks'.
     frames = after[3][before[3]:] or [[time_, 0] for time_ in sorted({t for t, _ in after[0]})]
     interval = web_bench.median_interval(frames)
-    return interval, median(costs), median(per_display(after[1])), calls
+    audio = (sum(length for _, length in after[4]) / ((after[5] - before[5]) / 1000.0),
+             max([length for _, length in after[4]] or [0.0]), len(after[4]))
+    return interval, median(costs), median(per_display(after[1])), calls, audio
 
 
-def bare(browser, site):
-    game = Game(browser, site.origin + "bare/bare.html")
+def bare(browser, site, mode):
+    game = Game(browser, site.origin + "bare/bare.html?profile=" + mode)
     webgame.eventually(lambda: len(web_bench.drawn_frames(game)) > 0)
     time.sleep(1)
     start = game.js("return [window.__profile.cost.length, window.__drawnFrames.length];")
     time.sleep(5)
-    costs = game.js("return window.__profile.cost.slice(arguments[0]);", start[0])
+    costs, finish = game.js("const p = window.__profile;"
+                            " return [p.cost.slice(arguments[0]), p.finish];", start[0])
     return (web_bench.median_interval(web_bench.drawn_frames(game)[start[1]:]),
-            median(per_display(costs)))
+            median(per_display(costs)), median(per_display(finish)))
 
 
-def profile(engine, site):
+def profile(engine, site, modes):
     browser = webgame.browser(engine=engine)
     try:
         web_bench.first_frames(browser, site.origin + "bare/bare.html", loads=1)
-        bare_interval, bare_cost = bare(browser, site)
-        print("%s, the bare page: interval %.1f ms, callbacks %.2f ms" % (
-            engine, bare_interval, bare_cost))
-        for mode in ("plain", "finish", "nodraw", "nodepth", "counts"):
+        for mode in ("plain", "finish"):
+            interval, cost, finish = bare(browser, site, mode)
+            line = "%s, the bare page %s: interval %.1f ms, callbacks %.2f ms" % (
+                engine, mode, interval, cost)
+            if mode != "plain":
+                line += ", finish %.2f ms" % finish
+            print(line)
+        for mode in modes:
             game = Game(browser, site.url + "?profile=" + mode)
             web_bench.start_at_once(game)
             webgame.eventually(lambda: len(web_bench.drawn_frames(game)) > 0)
             time.sleep(1)
-            interval, cost, finish, calls = play(game)
+            interval, cost, finish, calls, audio = play(game)
             line = "%s, the game %s: interval %.1f ms, callbacks %.2f ms" % (
                 engine, mode, interval, cost)
+            line += ", sound %.1f ms a second in %d callbacks (longest %.1f ms)" % (
+                audio[0], audio[2], audio[1])
             if mode not in ("plain", "counts"):
                 line += ", finish %.2f ms" % finish
             print(line)
@@ -177,13 +227,17 @@ def profile(engine, site):
 
 
 def main():
-    zip_path, bare_folder = sys.argv[1], sys.argv[2]
-    engines = sys.argv[3:] or webgame.engines.ENGINES
+    arguments = sys.argv[1:]
+    modes = ["plain", "finish", "nodraw", "nodepth", "counts"]
+    if arguments and arguments[0].startswith("--modes="):
+        modes = arguments.pop(0)[len("--modes="):].split(",")
+    zip_path, bare_folder = arguments[0], arguments[1]
+    engines = arguments[2:] or webgame.engines.ENGINES
     site = webgame.Site(zip_path, others=[("bare", bare_folder)],
                         early_scripts=[webgame.NO_SERVICE_WORKERS, PROBE], caching=False)
     try:
         for engine in engines:
-            profile(engine, site)
+            profile(engine, site, modes)
     finally:
         site.close()
     return 0

@@ -223,10 +223,11 @@ $(declare -f minimal_debian | sha256sum | cut -d' ' -f1)"
 
 # A fresh copy of a minimal install of Debian (minimal_debian, with any packages named after the
 # folder) in a chroot at a folder, for the scripts that build or test there, unpacked afresh every
-# time so that whatever a run installs is installed anew. /proc, /sys, /dev and a /tmp of its own are mounted, and the checkout ($root,
-# every tracked file as it stands, and no build) is copied to /root/emberdash. Everything is
-# taken down when the script exits. One run at a time has a chroot folder: another run for the
-# same folder waits for it, and says so. Needs root. Sets chroot_dir.
+# time so that whatever a run installs is installed anew. /proc, /sys, /dev and a /tmp of its own
+# are mounted, and the checkout ($root, every tracked file as it stands, and no build) is copied
+# to /root/emberdash. Everything is taken down when the script exits. One run at a time has a
+# chroot folder: another run for the same folder waits for it, and says so. Needs root. Sets
+# chroot_dir.
 open_chroot() {
     chroot_dir=$2
     mkdir_in_checkout "$(dirname "$chroot_dir")"

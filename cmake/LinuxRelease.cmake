@@ -90,6 +90,14 @@ ends as soon as the fire stands over a hole. Fuel orbs score points and
 cooldown arrows cool the whole floor.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A release builds a package for each Debian release and versions each for its own, for example
+# 0.1.0+deb12: their files never share a name, and apt takes the later release's package, or the
+# next version of the game, as an upgrade.
+set(EMBERDASH_DEBIAN_VERSION_SUFFIX "" CACHE STRING
+    "What the package's version adds to the game's, +deb12 for example; nothing unless given")
+if(EMBERDASH_DEBIAN_VERSION_SUFFIX)
+    set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION}${EMBERDASH_DEBIAN_VERSION_SUFFIX})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_STRIP_FILES ON)
 # The shared libraries the game links become the package's dependencies; a GL driver is needed

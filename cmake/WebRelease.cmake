@@ -3,23 +3,43 @@
 # a zip with the page at its root, to be served as it is by any web server.
 include(cmake/CrossRelease.cmake)
 
-# The data goes into the page's file system at its root, where the game starts.
+# The data goes into the page's file system at its root, where the game starts. It is packed as
+# emcc's --preload-file packs it, by emscripten's own file packager, run here so that the same data
+# packs to the same files wherever it is built: every file is named, in order (a folder would be
+# walked in the order its file system lists it), and the package is named by what it holds, not
+# at random.
+set(out ${CMAKE_CURRENT_BINARY_DIR})
 set(data ${EMBERDASH_DATA_DIR})
 file(GLOB_RECURSE packed_data ${data}/images/* ${data}/audio/*)
 list(APPEND packed_data ${data}/fonts/rabiohead.ttf)
-set_target_properties(emberdash PROPERTIES SUFFIX .js LINK_DEPENDS "${packed_data}")
+list(SORT packed_data)
+set(preloads)
+foreach(file IN LISTS packed_data)
+    file(RELATIVE_PATH inside ${data} ${file})
+    list(APPEND preloads "${file}@/${inside}")
+endforeach()
+find_program(EMBERDASH_PYTHON python3 REQUIRED)
+add_custom_command(OUTPUT ${out}/emberdash.data ${out}/emberdash-data.js
+    COMMAND ${EMBERDASH_PYTHON} ${PROJECT_SOURCE_DIR}/tools/pack-web-data
+        ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py emberdash.data --from-emcc --no-node
+        --js-output=emberdash-data.js --preload ${preloads}
+    DEPENDS ${packed_data} ${PROJECT_SOURCE_DIR}/tools/pack-web-data
+    # The page names its package by the path given here: the build folder's is no part of it.
+    WORKING_DIRECTORY ${out}
+    COMMENT "Packing the web page's data"
+    VERBATIM)
+add_custom_target(emberdash_web_data DEPENDS ${out}/emberdash.data ${out}/emberdash-data.js)
+add_dependencies(emberdash emberdash_web_data)
+set_target_properties(emberdash PROPERTIES SUFFIX .js LINK_DEPENDS ${out}/emberdash-data.js)
 # The page starts the game at the player's first click: the browser allows sound from then on.
-# Each SHELL: option is split as a shell splits it: the data's path, which may hold a space, is
+# Each SHELL: option is split as a shell splits it: the package's path, which may hold a space, is
 # quoted.
 target_link_options(emberdash PRIVATE -sENVIRONMENT=web -sINVOKE_RUN=0
-    -sEXPORTED_RUNTIME_METHODS=callMain
-    "SHELL:--preload-file \"${data}/images@/images\""
-    "SHELL:--preload-file \"${data}/audio@/audio\""
-    "SHELL:--preload-file \"${data}/fonts/rabiohead.ttf@/fonts/rabiohead.ttf\"")
+    -sEXPORTED_RUNTIME_METHODS=callMain -sFORCE_FILESYSTEM=1
+    "SHELL:--pre-js \"${out}/emberdash-data.js\"")
 
 # The page, installable: its manifest and the game's icon at the sizes that asks for, beside the
 # page.
-set(out ${CMAKE_CURRENT_BINARY_DIR})
 configure_file(${data}/icons/emberdash.png ${out}/favicon.png COPYONLY)
 configure_file(${data}/icons/emberdash-192.png ${out}/icon-192.png COPYONLY)
 configure_file(${data}/icons/emberdash-512.png ${out}/icon-512.png COPYONLY)

@@ -19,5 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
 
 # Everything links statically, the compiler's own runtime too, so that a program needs no DLL
-# beyond the system's.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# beyond the system's. The linker stamps no build time into the program, so that the same
+# source builds the same file.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")

@@ -275,9 +275,9 @@ open_chroot() {
     mount --bind "$kept/cache" "$chroot_dir/root/.cache/emberdash"
 
     # The checkout as it stands: every tracked file, changed or not, and no build. Outside a clone
-    # (a source tarball), every file but what the build makes.
+    # (a source tarball, which may lie inside another clone), every file but what the build makes.
     mkdir -p "$chroot_dir/root/emberdash"
-    if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    if [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$root" ]; then
         git -C "$root" ls-files -z |
             (cd "$root" && tar --null -T - --ignore-failed-read -cf - 2>/dev/null)
     else
@@ -309,6 +309,7 @@ remove_chroot() {
 in_chroot() {
     chroot "$chroot_dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        ${SOURCE_DATE_EPOCH:+SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH"} \
         DEBIAN_FRONTEND=noninteractive bash -c 'cd /root/emberdash && exec "$@"' in_chroot "$@" \
         {chroot_lock}>&- {kept_lock}>&-
 }

@@ -19,7 +19,7 @@ fuzz_packages=(
 )
 # The Windows release: the MinGW-w64 compilers, and what fetches and unpacks Debian's sources.
 windows_packages=(
-    g++-mingw-w64-x86-64-posix debian-archive-keyring dpkg-dev xz-utils
+    g++-mingw-w64-x86-64-posix debian-archive-keyring dpkg-dev xz-utils python3
 )
 # Its tests run it under Wine.
 windows_test_packages=(

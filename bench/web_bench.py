@@ -17,6 +17,9 @@ from webgame import Game, pixel_x, pixel_y  # noqa: E402
 
 # Each figure's target, as the table states it.
 FRAME_RATIO_TARGET = 1.25
+# The two pages' play is measured in turns, bare page first, this many times each: the machine's
+# pace drifts from one minute to the next, and each page's median is taken over all its turns.
+PLAY_TURNS = 3
 FIRST_FRAME_TARGET_MS = 1500
 STILL_FRAMES_TARGET = 3
 ZIP_TARGET_MB = 4.0
@@ -47,11 +50,18 @@ def first_frames(browser, url, start=None, loads=3):
     return statistics.median(times), game
 
 
-def bare_page(browser, site):
-    first, game = first_frames(browser, site.origin + "bare/bare.html")
+def bare_page(browser, site, loads=3):
+    """The median time to the bare page's first frame, and the intervals between its frames over
+    the next 5 s."""
+    first, game = first_frames(browser, site.origin + "bare/bare.html", loads=loads)
     start = len(drawn_frames(game))
     time.sleep(5)
-    return first, median_interval(drawn_frames(game)[start:])
+    return first, interval_gaps(drawn_frames(game)[start:])
+
+
+def interval_gaps(frames):
+    times = [time_ for time_, _ in frames]
+    return [b - a for a, b in zip(times, times[1:])]
 
 
 def start_at_once(game):
@@ -78,8 +88,10 @@ def lead_round_a_circle(game, seconds=5):
         time.sleep(0.05)
 
 
-def game_page(browser, site):
-    first, game = first_frames(browser, site.url, start_at_once)
+def game_page(browser, site, loads=3):
+    """The median time to the game's first frame, the frames requested while its title stands
+    still, and the intervals between its frames in 5 s of play."""
+    first, game = first_frames(browser, site.url, start_at_once, loads=loads)
     # The title standing still: frames requested once its picture is up.
     time.sleep(1)
     before = game.js("return window.__frames;")
@@ -88,7 +100,7 @@ def game_page(browser, site):
     start_play(game)
     start = len(drawn_frames(game))
     lead_round_a_circle(game)
-    played = median_interval(drawn_frames(game)[start:])
+    played = interval_gaps(drawn_frames(game)[start:])
     game.mouse("up", pixel_x(0), pixel_y(35))
     return first, still, played
 
@@ -110,16 +122,21 @@ def engine_table(engine, zip_path, site):
             "const gl = document.createElement('canvas').getContext('webgl');"
             "const info = gl && gl.getExtension('WEBGL_debug_renderer_info');"
             "return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';")
-        bare_first, bare_interval = bare_page(browser, site)
-        game_first, still, game_interval = game_page(browser, site)
+        bare_first, bare_gaps = bare_page(browser, site)
+        game_first, still, game_gaps = game_page(browser, site)
+        for _ in range(PLAY_TURNS - 1):
+            bare_gaps += bare_page(browser, site, loads=1)[1]
+            game_gaps += game_page(browser, site, loads=1)[2]
         version = browser.version()
     finally:
         browser.close()
     size = os.path.getsize(zip_path) / 1e6
+    bare_interval = statistics.median(bare_gaps) if bare_gaps else math.inf
+    game_interval = statistics.median(game_gaps) if game_gaps else math.inf
     ratio = game_interval / bare_interval
     rows = [
-        ("median frame interval in play", "%.1f ms against the bare page's %.1f ms: %.2f×" % (
-            game_interval, bare_interval, ratio), "at most %.2f×" % FRAME_RATIO_TARGET,
+        ("median frame interval in play, %d turns of 5 s" % PLAY_TURNS,
+         "%.1f ms against the bare page's %.1f ms: %.2f×" % (game_interval, bare_interval, ratio), "at most %.2f×" % FRAME_RATIO_TARGET,
          ratio <= FRAME_RATIO_TARGET),
         ("navigation to the first frame, median of 3", "%.0f ms (the bare page: %.0f ms)" % (
             game_first, bare_first), "at most %d ms" % FIRST_FRAME_TARGET_MS,

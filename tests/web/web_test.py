@@ -189,7 +189,10 @@ class WebRelease(unittest.TestCase):
         game.browser.click_element("fullscreen")
         self.assertTrue(eventually(lambda: game.js(
             "return document.fullscreenElement && document.fullscreenElement.id;") == "game"))
-        self.assertFalse(shown(), "the control stayed over the fullscreen game")
+        # The page hides the control at the fullscreenchange event, which an engine may send a
+        # while after fullscreenElement is set.
+        self.assertTrue(eventually(lambda: not shown()),
+                        "the control stayed over the fullscreen game")
         # The largest 4:3 that the screen holds, in its middle: its whole height on a wide
         # screen, its whole width on a narrower one.
         screen = game.js("return [window.innerWidth, window.innerHeight];")

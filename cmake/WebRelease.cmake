@@ -34,8 +34,10 @@ set_target_properties(emberdash PROPERTIES SUFFIX .js LINK_DEPENDS ${out}/emberd
 # The page starts the game at the player's first click: the browser allows sound from then on.
 # Each SHELL: option is split as a shell splits it: the package's path, which may hold a space, is
 # quoted.
+# The canvas keeps its picture from one frame to the next (emscripten's setting for that is named
+# for tests), so that a frame draws again only what changed.
 target_link_options(emberdash PRIVATE -sENVIRONMENT=web -sINVOKE_RUN=0
-    -sEXPORTED_RUNTIME_METHODS=callMain -sFORCE_FILESYSTEM=1
+    -sEXPORTED_RUNTIME_METHODS=callMain -sFORCE_FILESYSTEM=1 -sGL_TESTING=1
     "SHELL:--pre-js \"${out}/emberdash-data.js\"")
 
 # The page, installable: its manifest and the game's icon at the sizes that asks for, beside the

@@ -13,15 +13,33 @@
 // texture of its own, are also copied side by side into an atlas texture for their format, and
 // a list draws from its picture's place there: the floor, whatever its tiles, or a line of text,
 // is then one draw, not one each time the picture changes.
+//
+// A frame's draws are held until its end and compared with the frame before's: where they are the
+// same, the canvas, which keeps its picture between frames, already shows what they would draw.
+// Only the boxes of the window where they differ are drawn again, each cut by the scissor, so
+// that a frame in play, whose fire, score and a few tiles change, fills a small part of the
+// window rather than all of it; in a software WebGL, filling the window is most of a frame's
+// cost. Every pixel drawn again is drawn from the frame's first draw up, by the same triangles in
+// the same order, so it is the pixel a whole frame gives. Whatever the comparison cannot see (a
+// texture's texels or sampling changed, a clear outside a frame, a new viewport, a canvas that
+// does not keep its picture) has the next frame drawn whole.
 #include "platform/WebGl.h"
 
 #include <GL/glext.h>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 namespace {
 
@@ -213,17 +231,135 @@ bool placeInAtlas(GLuint texture, GLenum format, int width, int height, const GL
     return true;
 }
 
-void flushBatch() {
-    if (batch.empty()) {
-        return;
+// What else the game has set that a draw or a clear depends on, as it set it.
+struct Settings {
+    GLenum blendSource = GL_ONE, blendDestination = GL_ZERO;
+    GLenum alphaFunction = GL_ALWAYS;
+    GLclampf alphaReference = 0;
+    std::array<GLint, 4> scissorBox = {};
+    std::array<GLfloat, 4> clearColor = {};
+
+    bool operator==(const Settings&) const = default;
+};
+Settings settings;
+bool scissorBoxKnown = false;
+std::optional<std::array<GLint, 4>> viewportBox;
+
+// The state a draw or a clear of the frame is made with.
+struct DrawState {
+    std::vector<std::pair<GLenum, bool>> enabled;
+    Settings settings;
+    std::array<GLfloat, 16> projection = {};
+
+    bool on(GLenum capability) const {
+        for (const auto& [cap, isOn] : enabled) {
+            if (cap == capability) {
+                return isOn;
+            }
+        }
+        return false;
     }
-    bindForDrawing(batchTexture);
+    void set(GLenum capability, bool isOn) {
+        for (auto& [cap, was] : enabled) {
+            if (cap == capability) {
+                was = isOn;
+                return;
+            }
+        }
+        enabled.emplace_back(capability, isOn);
+    }
+    bool operator==(const DrawState&) const = default;
+};
+
+DrawState stateNow() {
+    DrawState state{current.enabled, settings, {}};
+    glGetFloatv(GL_PROJECTION_MATRIX, state.projection.data());
+    return state;
+}
+
+// Brings the browser's GL from the state it has to the one wanted. Capabilities the game never
+// changed are off.
+void applyState(const DrawState& wanted, DrawState& inGl) {
+    for (const auto& [capability, on] : wanted.enabled) {
+        if (inGl.on(capability) != on) {
+            on ? glEnable(capability) : glDisable(capability);
+            inGl.set(capability, on);
+        }
+    }
+    for (std::size_t i = 0; i < inGl.enabled.size(); ++i) {
+        const auto [capability, on] = inGl.enabled[i];
+        if (on && !wanted.on(capability)) {
+            glDisable(capability);
+            inGl.enabled[i].second = false;
+        }
+    }
+    const Settings& want = wanted.settings;
+    Settings& has = inGl.settings;
+    if (want.blendSource != has.blendSource || want.blendDestination != has.blendDestination) {
+        glBlendFunc(want.blendSource, want.blendDestination);
+    }
+    if (want.alphaFunction != has.alphaFunction || want.alphaReference != has.alphaReference) {
+        glAlphaFunc(want.alphaFunction, want.alphaReference);
+    }
+    if (want.scissorBox != has.scissorBox) {
+        glScissor(want.scissorBox[0], want.scissorBox[1], want.scissorBox[2], want.scissorBox[3]);
+    }
+    if (want.clearColor != has.clearColor) {
+        glClearColor(want.clearColor[0], want.clearColor[1], want.clearColor[2],
+                     want.clearColor[3]);
+    }
+    has = want;
+    if (wanted.projection != inGl.projection) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(wanted.projection.data());
+        glMatrixMode(current.matrixMode);
+        inGl.projection = wanted.projection;
+    }
+}
+
+// A box of window pixels, from its left and bottom to short of its right and top.
+struct Box {
+    int left = 0, bottom = 0, right = 0, top = 0;
+
+    bool empty() const { return left >= right || bottom >= top; }
+    long area() const { return empty() ? 0 : long(right - left) * (top - bottom); }
+    Box around(const Box& other) const {
+        return {std::min(left, other.left), std::min(bottom, other.bottom),
+                std::max(right, other.right), std::max(top, other.top)};
+    }
+    Box within(const Box& other) const {
+        return {std::max(left, other.left), std::max(bottom, other.bottom),
+                std::min(right, other.right), std::min(top, other.top)};
+    }
+};
+
+// A draw of the frame (its triangles, with the texture they are drawn from), or a clear.
+struct Step {
+    GLbitfield clearMask = 0;
+    DrawState state;
+    GLuint texture = 0;
+    std::vector<BatchVertex> vertices = {};
+    // Where each triangle, and the whole step, can reach in the window.
+    std::vector<Box> triangleBoxes = {};
+    Box reach = {};
+};
+
+// The steps of the frame being drawn, held until its end while holding, and those of the frame
+// the canvas shows; drawWholeNext when the canvas may show something else.
+std::vector<Step> steps;
+std::vector<Step> stepsBefore;
+bool holding = false;
+bool drawWholeNext = true;
+webgl::FrameRedrawn lastRedrawn;
+
+void drawTriangles(const std::vector<BatchVertex>& vertices, GLuint texture) {
+    bindForDrawing(texture);
     if (batchBuffer == 0) {
         glGenBuffers(1, &batchBuffer);
     }
     glBindBuffer(GL_ARRAY_BUFFER, batchBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(BatchVertex)), batch.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(BatchVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     // The vertices are placed already.
     if (current.matrixMode != GL_MODELVIEW) {
         glMatrixMode(GL_MODELVIEW);
@@ -238,7 +374,7 @@ void flushBatch() {
                       reinterpret_cast<const void*>(offsetof(BatchVertex, s)));
     glColorPointer(4, GL_FLOAT, sizeof(BatchVertex),
                    reinterpret_cast<const void*>(offsetof(BatchVertex, r)));
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -248,7 +384,268 @@ void flushBatch() {
         glMatrixMode(current.matrixMode);
     }
     glColor4f(current.color[0], current.color[1], current.color[2], current.color[3]);
+}
+
+// Inside a frame the batch becomes a step of it, drawn at the frame's end; outside, it is drawn
+// at once.
+void flushBatch() {
+    if (batch.empty()) {
+        return;
+    }
+    if (holding) {
+        steps.push_back({0, stateNow(), batchTexture, batch});
+    } else {
+        drawTriangles(batch, batchTexture);
+    }
     batch.clear();
+}
+
+// Where a triangle can reach in the window, a pixel more on each side than its corners'
+// places, worked out as the browser's GL works them out; the whole viewport for one that
+// reaches behind the eye.
+Box triangleBox(const BatchVertex* corners, const std::array<GLfloat, 16>& p,
+                const std::array<GLint, 4>& view) {
+    const Box whole{view[0], view[1], view[0] + view[2], view[1] + view[3]};
+    float left = 0, right = 0, bottom = 0, top = 0;
+    for (int i = 0; i < 3; ++i) {
+        const BatchVertex& v = corners[i];
+        const float w = p[3] * v.x + p[7] * v.y + p[11] * v.z + p[15];
+        if (!(w > 1e-6f)) {
+            return whole;
+        }
+        const float x = (p[0] * v.x + p[4] * v.y + p[8] * v.z + p[12]) / w;
+        const float y = (p[1] * v.x + p[5] * v.y + p[9] * v.z + p[13]) / w;
+        const float windowX = float(view[0]) + (x + 1.0f) * 0.5f * float(view[2]);
+        const float windowY = float(view[1]) + (y + 1.0f) * 0.5f * float(view[3]);
+        if (!std::isfinite(windowX) || !std::isfinite(windowY)) {
+            return whole;
+        }
+        left = i == 0 ? windowX : std::min(left, windowX);
+        right = i == 0 ? windowX : std::max(right, windowX);
+        bottom = i == 0 ? windowY : std::min(bottom, windowY);
+        top = i == 0 ? windowY : std::max(top, windowY);
+    }
+    const auto pixel = [](float at) { return int(std::clamp(at, -1e6f, 1e6f)); };
+    return Box{pixel(std::floor(left)) - 1, pixel(std::floor(bottom)) - 1,
+               pixel(std::ceil(right)) + 1, pixel(std::ceil(top)) + 1}
+        .within(whole);
+}
+
+void placeInWindow(Step& step, const std::array<GLint, 4>& view) {
+    const Box whole{view[0], view[1], view[0] + view[2], view[1] + view[3]};
+    if (step.clearMask) {
+        step.reach = whole;
+        return;
+    }
+    step.triangleBoxes.clear();
+    step.reach = {};
+    for (std::size_t i = 0; i + 2 < step.vertices.size(); i += 3) {
+        const Box box = triangleBox(&step.vertices[i], step.state.projection, view);
+        step.triangleBoxes.push_back(box);
+        step.reach = step.reach.empty() ? box : box.empty() ? step.reach : step.reach.around(box);
+    }
+}
+
+// Boxes to draw again, joined where they overlap or where that adds little; at most a few, so
+// that each is one pass over the frame's steps. They never overlap: a pixel drawn in two passes
+// would take a see-through draw twice.
+constexpr std::size_t kMostBoxes = 6;
+constexpr long kJoinSlack = 32 * 32;
+
+void addDirty(std::vector<Box>& dirty, Box box) {
+    if (box.empty()) {
+        return;
+    }
+    for (std::size_t i = 0; i < dirty.size();) {
+        const Box joined = dirty[i].around(box);
+        if (!dirty[i].within(box).empty() ||
+            joined.area() <= dirty[i].area() + box.area() + kJoinSlack) {
+            box = joined;
+            dirty.erase(dirty.begin() + long(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    dirty.push_back(box);
+}
+
+void limitDirty(std::vector<Box>& dirty) {
+    while (dirty.size() > kMostBoxes) {
+        std::size_t a = 0, b = 1;
+        long cheapest = -1;
+        for (std::size_t i = 0; i < dirty.size(); ++i) {
+            for (std::size_t j = i + 1; j < dirty.size(); ++j) {
+                const long added =
+                    dirty[i].around(dirty[j]).area() - dirty[i].area() - dirty[j].area();
+                if (cheapest < 0 || added < cheapest) {
+                    cheapest = added;
+                    a = i;
+                    b = j;
+                }
+            }
+        }
+        const Box joined = dirty[a].around(dirty[b]);
+        dirty.erase(dirty.begin() + long(b));
+        dirty.erase(dirty.begin() + long(a));
+        addDirty(dirty, joined);
+    }
+}
+
+// Where this frame's steps draw otherwise than the frame before's, step by step in order;
+// nothing when a clear differs, which the whole frame must then show.
+std::optional<std::vector<Box>> whereFramesDiffer() {
+    std::vector<Box> dirty;
+    const std::size_t count = std::max(steps.size(), stepsBefore.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Step* before = i < stepsBefore.size() ? &stepsBefore[i] : nullptr;
+        const Step* now = i < steps.size() ? &steps[i] : nullptr;
+        if (before && now && before->clearMask == now->clearMask &&
+            before->texture == now->texture && before->state == now->state) {
+            const std::size_t triangles =
+                std::max(before->triangleBoxes.size(), now->triangleBoxes.size());
+            for (std::size_t t = 0; t < triangles; ++t) {
+                const bool inBefore = t < before->triangleBoxes.size();
+                const bool inNow = t < now->triangleBoxes.size();
+                if (inBefore && inNow &&
+                    std::memcmp(&before->vertices[3 * t], &now->vertices[3 * t],
+                                3 * sizeof(BatchVertex)) == 0) {
+                    continue;
+                }
+                if (inBefore) {
+                    addDirty(dirty, before->triangleBoxes[t]);
+                }
+                if (inNow) {
+                    addDirty(dirty, now->triangleBoxes[t]);
+                }
+            }
+            continue;
+        }
+        if ((before && before->clearMask) || (now && now->clearMask)) {
+            return std::nullopt;
+        }
+        if (before) {
+            addDirty(dirty, before->reach);
+        }
+        if (now) {
+            addDirty(dirty, now->reach);
+        }
+    }
+    limitDirty(dirty);
+    return dirty;
+}
+
+// Whether the canvas keeps its picture from one frame to the next: only then can a frame draw
+// less than the whole window.
+bool canvasKeepsPicture() {
+#ifdef __EMSCRIPTEN__
+    static const bool keeps = EM_ASM_INT({
+        const attributes = Module.ctx && Module.ctx.getContextAttributes();
+        return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
+    });
+    return keeps;
+#else
+    return false;
+#endif
+}
+
+// Draws the steps, or of each only what lies in the box, cut to it by the scissor.
+void drawSteps(DrawState& inGl, const std::optional<Box>& box) {
+    std::vector<BatchVertex> inBox;
+    for (const Step& step : steps) {
+        DrawState state = step.state;
+        if (box) {
+            if (step.reach.within(*box).empty()) {
+                continue;
+            }
+            Box cut = *box;
+            if (state.on(GL_SCISSOR_TEST)) {
+                const auto& s = state.settings.scissorBox;
+                cut = cut.within({s[0], s[1], s[0] + s[2], s[1] + s[3]});
+                if (cut.empty()) {
+                    continue;
+                }
+            }
+            state.set(GL_SCISSOR_TEST, true);
+            state.settings.scissorBox = {cut.left, cut.bottom, cut.right - cut.left,
+                                         cut.top - cut.bottom};
+        }
+        applyState(state, inGl);
+        if (step.clearMask) {
+            glClear(step.clearMask);
+            continue;
+        }
+        if (!box) {
+            drawTriangles(step.vertices, step.texture);
+            continue;
+        }
+        inBox.clear();
+        for (std::size_t t = 0; t < step.triangleBoxes.size(); ++t) {
+            if (!step.triangleBoxes[t].within(*box).empty()) {
+                inBox.insert(inBox.end(), step.vertices.begin() + long(3 * t),
+                             step.vertices.begin() + long(3 * t + 3));
+            }
+        }
+        if (!inBox.empty()) {
+            drawTriangles(inBox, step.texture);
+        }
+    }
+}
+
+// Draws the frame's steps: only where they differ from the frame before's when the canvas still
+// shows that frame, and whole otherwise; then leaves the browser's GL in the game's state.
+void drawHeldFrame() {
+    flushBatch();
+    DrawState inGl = stateNow();
+    const DrawState gameState = inGl;
+    std::optional<std::vector<Box>> dirty;
+    const bool inPartPossible = viewportBox && canvasKeepsPicture();
+    if (inPartPossible) {
+        for (Step& step : steps) {
+            placeInWindow(step, *viewportBox);
+        }
+    }
+    if (inPartPossible && !drawWholeNext) {
+        dirty = whereFramesDiffer();
+        const long windowArea = long((*viewportBox)[2]) * (*viewportBox)[3];
+        long dirtyArea = 0;
+        for (const Box& box : dirty ? *dirty : std::vector<Box>{}) {
+            dirtyArea += box.area();
+        }
+        // Drawn in parts that fill most of the window, a frame costs more than drawn whole.
+        if (dirty && dirtyArea * 2 > windowArea) {
+            dirty.reset();
+        }
+    }
+    if (dirty) {
+        for (const Box& box : *dirty) {
+            drawSteps(inGl, box);
+        }
+        lastRedrawn = {false, int(dirty->size()), 0};
+        for (const Box& box : *dirty) {
+            lastRedrawn.pixels += box.area();
+        }
+    } else {
+        drawSteps(inGl, std::nullopt);
+        lastRedrawn = {true, 1, viewportBox ? long((*viewportBox)[2]) * (*viewportBox)[3] : 0};
+    }
+    applyState(gameState, inGl);
+    glColor4f(current.color[0], current.color[1], current.color[2], current.color[3]);
+    std::swap(steps, stepsBefore);
+    steps.clear();
+    drawWholeNext = !inPartPossible;
+}
+
+// Something the comparison of frames cannot see: what the frame holds so far is drawn whole
+// now, the rest at once as it comes, and the next frame whole.
+void drawWholeFromHere() {
+    drawWholeNext = true;
+    if (holding) {
+        drawHeldFrame();
+        holding = false;
+        stepsBefore.clear();
+        drawWholeNext = true;
+    }
 }
 
 void batchTriangles(const std::vector<ListVertex>& triangles) {
@@ -340,6 +737,7 @@ void begin(GLenum mode) {
         vertices.clear();
     } else {
         // Drawn at once, after what the batch holds, from the game's own texture.
+        drawWholeFromHere();
         flushBatch();
         bindInGl(boundTexture);
         glBegin(mode);
@@ -439,11 +837,15 @@ void disable(GLenum capability) {
 
 void blendFunc(GLenum source, GLenum destination) {
     flushBatch();
+    settings.blendSource = source;
+    settings.blendDestination = destination;
     glBlendFunc(source, destination);
 }
 
 void alphaFunc(GLenum function, GLclampf reference) {
     flushBatch();
+    settings.alphaFunction = function;
+    settings.alphaReference = reference;
     glAlphaFunc(function, reference);
 }
 
@@ -459,6 +861,7 @@ void matrixMode(GLenum mode) {
 // WebGL knows no GL_CLAMP; at the edges of the game's textures, which are sampled with linear
 // filtering only inside [0, 1], clamping to the edge texel looks the same.
 void texParameteri(GLenum target, GLenum name, GLint value) {
+    drawWholeFromHere();
     flushBatch();
     if ((name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) && value == GL_CLAMP) {
         value = GL_CLAMP_TO_EDGE;
@@ -495,6 +898,7 @@ void texParameteri(GLenum target, GLenum name, GLint value) {
 void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                 GLint border, GLenum format, GLenum type, const void* pixels) {
     (void)internalFormat;
+    drawWholeFromHere();
     flushBatch();
     if (target == GL_TEXTURE_2D) {
         bindInGl(boundTexture);
@@ -525,23 +929,44 @@ void hint(GLenum target, GLenum mode) {
 
 void shadeModel(GLenum) {}
 
-// A page's canvas keeps no picture between frames: the browser hands each frame a cleared one.
 // A clear made outside a frame would show at once as a blank canvas in place of the still screen
-// on it, where a desktop's clear goes to the hidden back buffer; so only frames clear.
+// on it, where a desktop's clear goes to the hidden back buffer; so only frames clear, and the
+// next frame is drawn whole in its place.
 void clear(GLbitfield mask) {
-    if (insideFrame) {
-        flushBatch();
+    if (!insideFrame) {
+        drawWholeNext = true;
+        return;
+    }
+    flushBatch();
+    if (holding) {
+        steps.push_back({mask, stateNow()});
+    } else {
         glClear(mask);
     }
+}
+
+void clearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
+    settings.clearColor = {red, green, blue, alpha};
+    glClearColor(red, green, blue, alpha);
 }
 
 // The batch is cut by the scissor box it was drawn under.
 void scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
     flushBatch();
+    settings.scissorBox = {x, y, width, height};
+    scissorBoxKnown = true;
     glScissor(x, y, width, height);
 }
 
+void viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    drawWholeFromHere();
+    flushBatch();
+    viewportBox = {x, y, width, height};
+    glViewport(x, y, width, height);
+}
+
 void deleteTextures(GLsizei count, const GLuint* textures) {
+    drawWholeFromHere();
     flushBatch();
     for (GLsizei i = 0; i < count; ++i) {
         atlasPlaces.erase(textures[i]);
@@ -554,10 +979,29 @@ void deleteTextures(GLsizei count, const GLuint* textures) {
 }
 
 void frame(void (*draw)()) {
+    if (!scissorBoxKnown) {
+        // GL's own box, the window's, until the game sets one.
+        glGetIntegerv(GL_SCISSOR_BOX, settings.scissorBox.data());
+        scissorBoxKnown = true;
+    }
     insideFrame = true;
+    holding = true;
     draw();
-    flushBatch();
+    if (holding) {
+        drawHeldFrame();
+    } else {
+        flushBatch();
+    }
+    holding = false;
     insideFrame = false;
+}
+
+FrameRedrawn lastFrameRedrawn() {
+    return lastRedrawn;
+}
+
+void drawNextFrameWhole() {
+    drawWholeNext = true;
 }
 
 void displayFunc(void (*display)()) {

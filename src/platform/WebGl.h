@@ -32,13 +32,26 @@ void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
 void hint(GLenum target, GLenum mode);
 void shadeModel(GLenum mode);
 void clear(GLbitfield mask);
+void clearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
 void scissor(GLint x, GLint y, GLsizei width, GLsizei height);
+void viewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void deleteTextures(GLsizei count, const GLuint* textures);
 void displayFunc(void (*display)());
 
 // Draws as the page draws a frame: batched, and with its clears, as the display callback that
-// displayFunc installs does.
+// displayFunc installs does; where the canvas keeps its picture, only where it changed.
 void frame(void (*draw)());
+
+// How the last frame was drawn: whole, or again only in boxes of the window, of so many pixels.
+struct FrameRedrawn {
+    bool whole = true;
+    int boxes = 0;
+    long pixels = 0;
+};
+FrameRedrawn lastFrameRedrawn();
+
+// The next frame is drawn whole, as after anything a comparison of frames cannot see.
+void drawNextFrameWhole();
 
 } // namespace webgl
 
@@ -63,7 +76,9 @@ void frame(void (*draw)());
 #define glHint webgl::hint
 #define glShadeModel webgl::shadeModel
 #define glClear webgl::clear
+#define glClearColor webgl::clearColor
 #define glScissor webgl::scissor
+#define glViewport webgl::viewport
 #define glDeleteTextures webgl::deleteTextures
 #define glutDisplayFunc webgl::displayFunc
 #endif

@@ -74,9 +74,16 @@ void glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, GLint, GL
 void glPixelStorei(GLenum, GLint value) {
     alignment = value;
 }
-void glGetIntegerv(GLenum, GLint* value) {
-    *value = alignment;
+void glGetIntegerv(GLenum name, GLint* value) {
+    if (name == GL_SCISSOR_BOX) {
+        std::fill(value, value + 4, 0);
+    } else {
+        *value = alignment;
+    }
 }
+void glLoadMatrixf(const GLfloat*) {}
+void glClearColor(GLclampf, GLclampf, GLclampf, GLclampf) {}
+void glViewport(GLint, GLint, GLsizei, GLsizei) {}
 void glGenTextures(GLsizei n, GLuint* textures) {
     for (GLsizei i = 0; i < n; ++i) {
         textures[i] = GLuint(1000 + i);

@@ -598,22 +598,22 @@ void drawHeldFrame() {
     flushBatch();
     DrawState inGl = stateNow();
     const DrawState gameState = inGl;
-    std::optional<std::vector<Box>> dirty;
     const bool inPartPossible = viewportBox && canvasKeepsPicture();
+    const long windowArea = viewportBox ? long((*viewportBox)[2]) * (*viewportBox)[3] : 0;
     if (inPartPossible) {
         for (Step& step : steps) {
             placeInWindow(step, *viewportBox);
         }
     }
+    std::optional<std::vector<Box>> dirty;
+    long dirtyArea = 0;
     if (inPartPossible && !drawWholeNext) {
         dirty = whereFramesDiffer();
-        const long windowArea = long((*viewportBox)[2]) * (*viewportBox)[3];
-        long dirtyArea = 0;
         for (const Box& box : dirty ? *dirty : std::vector<Box>{}) {
             dirtyArea += box.area();
         }
         // Drawn in parts that fill most of the window, a frame costs more than drawn whole.
-        if (dirty && dirtyArea * 2 > windowArea) {
+        if (dirtyArea * 2 > windowArea) {
             dirty.reset();
         }
     }
@@ -621,16 +621,12 @@ void drawHeldFrame() {
         for (const Box& box : *dirty) {
             drawSteps(inGl, box);
         }
-        lastRedrawn = {false, int(dirty->size()), 0};
-        for (const Box& box : *dirty) {
-            lastRedrawn.pixels += box.area();
-        }
+        lastRedrawn = {false, int(dirty->size()), dirtyArea};
     } else {
         drawSteps(inGl, std::nullopt);
-        lastRedrawn = {true, 1, viewportBox ? long((*viewportBox)[2]) * (*viewportBox)[3] : 0};
+        lastRedrawn = {true, 1, windowArea};
     }
     applyState(gameState, inGl);
-    glColor4f(current.color[0], current.color[1], current.color[2], current.color[3]);
     std::swap(steps, stepsBefore);
     steps.clear();
     drawWholeNext = !inPartPossible;

@@ -38,10 +38,11 @@ class GameController {
     bool wantsFrame() const;
     // The window's contents were lost (a reshape clears them): the next frame must draw.
     void invalidate() { stillShown_ = false; }
+    // The playing screen as the world stands, nothing moved on: what display draws in play.
+    void drawPlayingFrame();
 
   private:
     GameController();
-    void drawPlayingFrame();
     void drawScreen();
 
     FrameClock clock_;

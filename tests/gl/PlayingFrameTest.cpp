@@ -1,6 +1,8 @@
 // The playing frame leaves out the background under an opaque floor and blends only what lets
 // something through. Drawn again as every frame was drawn before (each picture whole, every
-// sprite blended), the same world must give the same window to the last bit.
+// sprite blended), the same world must give the same window to the last bit. In a page, where a
+// frame is drawn again only where it differs from the one before, each frame must also show what
+// the same frame drawn whole shows.
 #include <gtest/gtest.h>
 
 #include "render/ScoreBoard.h"
@@ -14,6 +16,9 @@
 #include "support/ScratchDir.h"
 
 #include <GL/glut.h>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +33,23 @@ std::vector<unsigned char> swappedFrame() {
     glReadPixels(0, 0, Camera::kWindowWidth, Camera::kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.data());
     return pixels;
+}
+
+int bytesThatDiffer(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        differing += a[i] != b[i];
+    }
+    return differing;
+}
+
+// The game's pictures and font, from its generated data, into the working folder.
+void copyPlayingData(const ScratchDir& dir) {
+    for (const char* file : {"images/background.png", "images/tile.png", "images/black.png",
+                             "images/fireback.png", "images/firemiddle.png", "images/circle.png",
+                             "images/arrow.png", "images/diamond.png", "fonts/rabiohead.ttf"}) {
+        dir.copyGameData(file);
+    }
 }
 
 bool isOneColour(const std::vector<unsigned char>& rgba) {
@@ -98,25 +120,81 @@ int bytesThatDifferFromBefore() {
     const std::vector<unsigned char> before = swappedFrame();
     // A read that failed leaves both frames alike and empty.
     EXPECT_FALSE(isOneColour(game)) << "the frame read back is one colour";
-    int differing = 0;
-    for (std::size_t i = 0; i < game.size(); ++i) {
-        differing += game[i] != before[i];
-    }
-    return differing;
+    return bytesThatDiffer(game, before);
 }
 
 } // namespace
 
 TEST(PlayingFrame, TheGamesOwnPicturesDrawThePictureTheyDrewBefore) {
     ScratchDir dir;
-    for (const char* file : {"images/background.png", "images/tile.png", "images/black.png",
-                             "images/fireback.png", "images/firemiddle.png", "images/circle.png",
-                             "images/arrow.png", "images/diamond.png", "fonts/rabiohead.ttf"}) {
-        dir.copyGameData(file);
-    }
+    copyPlayingData(dir);
     EXPECT_EQ(bytesThatDifferFromBefore(), 0);
     EXPECT_TRUE(tileField.opaqueCover()) << "the game's floor is opaque";
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The playing screen as the world stands, in a frame of its own.
+void drawPlayingFrame() {
+    glPushMatrix();
+    GameController::instance().drawPlayingFrame();
+    glPopMatrix();
+}
+
+} // namespace
+
+TEST(PlayingFrame, InAPageFramesDrawnAgainInPartShowWhatFramesDrawnWholeShow) {
+    ScratchDir dir;
+    copyPlayingData(dir);
+    GameController::instance().init();
+    quietPickups();
+    parkFireOn(tileOf(6, 6));
+    gameState = GameState::Playing;
+    // The first frame loads some pictures as it draws them, and is drawn whole, as is the next.
+    drawAsAFrame(drawPlayingFrame);
+    ASSERT_TRUE(webgl::lastFrameRedrawn().whole);
+    drawAsAFrame(drawPlayingFrame);
+
+    const long window = long(Camera::kWindowWidth) * Camera::kWindowHeight;
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"nothing changes", [] {}},
+        {"the fire moves a tile", [] { parkFireOn(tileOf(7, 6)); }},
+        {"tiles warm",
+         [] {
+             for (int column = 5; column < 9; ++column) {
+                 tileOf(column, 6).setHeat(0.1f * float(column));
+             }
+         }},
+        {"a tile burns through", [] { tileOf(2, 9).setState(TileState::Burnt); }},
+        {"a cooldown appears", [] { spawnCooldown(); }},
+        {"the score grows", [] { ScoreBoard::instance().add(250); }},
+        {"the fire crosses the floor to a corner", [] { parkFireOn(tileOf(0, 0)); }},
+        {"the fire and a far tile change together",
+         [] {
+             parkFireOn(tileOf(0, 1));
+             tileOf(11, 11).setHeat(0.9f);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        drawAsAFrame(drawPlayingFrame);
+        const webgl::FrameRedrawn redrawn = webgl::lastFrameRedrawn();
+        const std::vector<unsigned char> inPart = swappedFrame();
+        webgl::drawNextFrameWhole();
+        drawAsAFrame(drawPlayingFrame);
+        EXPECT_EQ(bytesThatDiffer(inPart, swappedFrame()), 0) << what;
+        // Each change is drawn again in part, and a frame with none draws nothing.
+        EXPECT_FALSE(redrawn.whole) << what;
+        EXPECT_LT(redrawn.pixels, window / 2) << what;
+        if (what == "nothing changes") {
+            EXPECT_EQ(redrawn.pixels, 0);
+        } else {
+            EXPECT_GT(redrawn.pixels, 0) << what;
+        }
+    }
+}
+#endif
 
 // A floor picture that lets the background through leaves the background whole; a missing hole
 // picture draws untinted squares in the tiles' opaque colour.

@@ -58,7 +58,7 @@ Screenshot titleThenPlay(GameSession& game, int startMs, int frameMs) {
     std::optional<WorldPoint> fire;
     EXPECT_TRUE(eventually(
         [&] {
-            fire = flameNear(game.capture(), {-20, 4.5}, 15);
+            fire = fireNear(game.capture(), {-20, 4.5}, 15);
             return fire && fire->x < -10.0;
         },
         frameMs))

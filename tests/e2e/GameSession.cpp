@@ -489,6 +489,24 @@ void GameSession::sendSignal(int signal) {
     kill(pid_, signal);
 }
 
+void GameSession::hold() {
+    if (exitStatus() >= 0 || pid_ <= 0) {
+        return;
+    }
+    kill(pid_, SIGSTOP);
+    // Until it has stopped, or ended meanwhile.
+    int status = 0;
+    if (waitpid(pid_, &status, WUNTRACED) == pid_ && !WIFSTOPPED(status)) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+}
+
+void GameSession::letGo() {
+    if (exitStatus() < 0 && pid_ > 0) {
+        kill(pid_, SIGCONT);
+    }
+}
+
 Screenshot GameSession::unmapAndMap() {
     XUnmapWindow(display_, window_);
     XSync(display_, False);

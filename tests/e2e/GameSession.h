@@ -115,6 +115,11 @@ class GameSession {
     bool destroyWindowOnceNamed(std::chrono::milliseconds delay);
     // Sends the game a signal, as a terminal's Ctrl-C, kill or a desktop session ending do.
     void sendSignal(int signal);
+    // Holds the game still, as a debugger does, and lets it go on. A held game draws no frame,
+    // and play moves on only with the frames drawn (a frame's seconds are capped, so the first
+    // after a hold is only a long one): while held, play stands still.
+    void hold();
+    void letGo();
 
     // The game's resident memory, from the kernel's account of the process: in all, and the
     // anonymous part that the game and its driver allocate (the rest is shared library code,
@@ -151,6 +156,28 @@ bool eventually(Condition condition, int timeoutMs = 20000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+}
+
+// Like eventually, for a moment of play that lasts only some frames, such as the fire standing at
+// the floor's edge before its tile gives way. The game plays in spells of about two frames, and is
+// held while the condition looks: however slowly this test's turns come, play does not run on
+// past the moment between two looks. Returns with the game held if the condition held, and
+// playing if not.
+template <typename Condition>
+bool eventuallyHeld(GameSession& game, Condition condition, int timeoutMs = 30000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        game.letGo();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        game.hold();
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            game.letGo();
+            return false;
+        }
+    }
 }
 
 // Copies the game's data folders into dir, so that a test may break one file.

@@ -51,54 +51,64 @@ TEST(E2eScreens, TitleThenInstructionsThenPlay) {
     game.click(500, 700);
     ASSERT_TRUE(eventually([&] { return shows(game, "instructions.png"); }));
     game.click(pixelX(0), pixelY(4.5));
-    ASSERT_TRUE(eventually([&] { return scoreInk(game.capture()) > 0; }));
+    // Looked at held, before the fire's first tile can give way under it.
+    ASSERT_TRUE(eventuallyHeld(game, [&] { return scoreInk(game.capture()) > 0; }));
 
     const Screenshot play = game.capture();
+    game.letGo();
     // The floor's tiles, light where intact; the backdrop around it, dark.
     EXPECT_GT(play.atWorld(-45, 70.5).r, 180);
     EXPECT_GT(play.atWorld(21, 4.5 + 6).g, 150);
     EXPECT_LT(play.atWorld(40, 20).r, 120);
     // "Score:" and its number beside the floor: a single digit, 0, unless a fuel pickup was
-    // placed within the fire's reach before this capture (the floor is random, and how long play
-    // has run by now is the machine's doing); then three digits or more, 100 and up.
+    // placed within the fire's reach (the floor is random); then three digits or more, 100 and
+    // up.
     EXPECT_GT(inkWidth(play, 28.5, 44.5, 49.5, 49.5), 60);
     const int number = scoreInk(play);
     EXPECT_TRUE((number > 8 && number < 40) || number > 60) << number;
-    EXPECT_TRUE(flameNear(play, {0, 4.5}, 6).has_value());
+    EXPECT_TRUE(fireNear(play, {0, 4.5}, 6).has_value());
 }
 
 TEST(E2eSteering, DraggingMovesTheFireWhichStaysOnTheFloor) {
     GameSession game;
-    startPlaying(game);
-    // Along the bottom rows, which start without any pre-heated tile, and on past the window's
-    // left edge.
+    ASSERT_TRUE(game.waitForWindow()) << game.errorOutput();
+    ASSERT_TRUE(eventually([&] { return shows(game, "titlescreen.png"); }));
+    game.click(pixelX(0), pixelY(4.5));
+    ASSERT_TRUE(eventually([&] { return shows(game, "instructions.png"); }));
+    // The press that starts play is held on as a drag, so the fire sets off at once: along the
+    // bottom rows, which start without any pre-heated tile, and on past the window's left edge.
     game.press(1);
     for (int x = pixelX(0); x >= -150; x -= 40) {
         game.moveTo(x, pixelY(4.5));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::optional<WorldPoint> fire;
-    EXPECT_TRUE(eventually(
-        [&] {
-            fire = flameNear(game.capture(), {-40, 6}, 12);
-            return fire && fire->x < -44.0;
-        },
-        15000))
-        << (fire ? fire->x : 999);
+    // Pressed against the edge, the fire stands there until its tile burns through and the run
+    // ends: so it is looked for between spells of play, until two looks find it standing still.
+    std::optional<WorldPoint> fire, before;
+    EXPECT_TRUE(eventuallyHeld(game, [&] {
+        before = fire;
+        fire = fireNear(game.capture(), {-40, 6}, 12);
+        return fire && before && fire->x < -44.0 && std::abs(fire->x - before->x) < 0.2;
+    })) << (fire ? fire->x : 999);
     ASSERT_TRUE(fire);
     EXPECT_GT(fire->x, -46.0);
+    // On the bottom row, at its foot.
     EXPECT_GT(fire->y, 4.0);
+    EXPECT_LT(fire->y, 7.5);
+    game.letGo();
     game.release(1);
 }
 
 TEST(E2eRun, AParkedFireBurnsItsTileAndTheRunEndsOnTheFinalScreen) {
     GameSession game;
     startPlaying(game);
-    // The fire rests at (0, 4.5), on the tile from x -6 to 0; look beside the flame.
-    EXPECT_TRUE(eventually([&] {
+    // The fire rests at (0, 4.5), on the tile from x -6 to 0; look beside the flame, held, for
+    // the tile is red only in the last frames before it gives way.
+    EXPECT_TRUE(eventuallyHeld(game, [&] {
         const Rgb p = game.capture().atWorld(-5.0, 2.5);
         return p.r > 200 && p.g < 70 && p.b < 70;
     })) << "the tile never turned red";
+    game.letGo();
     // The game-over picture, with the final score written over its calm band.
     const std::vector<Rgb> picture = referencePicture("gameover.png");
     ASSERT_TRUE(eventually([&] { return game.capture().difference(picture) < 3 * kSamePicture; }))

@@ -10,9 +10,11 @@
 
 namespace {
 
-// The fire's flame column: orange to yellow, and unlike any tile, with no blue in it.
-bool isFlame(const Rgb& p) {
-    return p.r > 220 && p.g > 60 && p.g < 235 && p.b < 70;
+// The fire's foot: the red ring of its base sprite around the white core. A fuel pickup is orange
+// with more green than this, and a heated tile is tinted with its green and blue falling together,
+// so neither is taken for the fire, however close it lies.
+bool isFireFoot(const Rgb& p) {
+    return p.r > 240 && p.g > 25 && p.g < 80 && 2 * p.b < p.g;
 }
 
 bool isAmber(const Rgb& p) {
@@ -59,14 +61,14 @@ int scoreInk(const Screenshot& shot) {
     return inkWidth(shot, 28.5, 40.0, 49.5, 44.5);
 }
 
-std::optional<WorldPoint> flameNear(const Screenshot& shot, WorldPoint near, double reach) {
+std::optional<WorldPoint> fireNear(const Screenshot& shot, WorldPoint near, double reach) {
     double sx = 0, sy = 0;
     int count = 0;
     for (int y = std::max(0, pixelY(near.y + reach)); y < std::min(768, pixelY(near.y - reach));
          ++y) {
         for (int x = std::max(0, pixelX(near.x - reach));
              x < std::min(1024, pixelX(near.x + reach)); ++x) {
-            if (isFlame(shot.at(x, y))) {
+            if (isFireFoot(shot.at(x, y))) {
                 sx += x;
                 sy += y;
                 ++count;
@@ -225,7 +227,7 @@ std::optional<TileIndex> nextRun(const Floor& floor, TileIndex from, TileIndex g
 }
 
 void FloorWalker::step(const Screenshot& shot, std::optional<TileIndex> goal) {
-    if (!flameNear(shot, {tileX(at_.first), tileY(at_.second) + 1}, 3.5)) {
+    if (!fireNear(shot, {tileX(at_.first), tileY(at_.second) + 1}, 3.5)) {
         return; // still on its way to the last stop
     }
     const Floor floor = readFloor(shot);

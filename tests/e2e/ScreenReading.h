@@ -24,8 +24,9 @@ int scoreInk(const Screenshot& shot);
 struct WorldPoint {
     double x, y;
 };
-// Centre of the flame-coloured pixels within reach units of a point.
-std::optional<WorldPoint> flameNear(const Screenshot& shot, WorldPoint near, double reach);
+// Centre of the fire's foot within reach units of a point: where the fire stands, whatever
+// pickup lies beside it.
+std::optional<WorldPoint> fireNear(const Screenshot& shot, WorldPoint near, double reach);
 
 using TileIndex = std::pair<int, int>; // column, row
 double tileX(int column);

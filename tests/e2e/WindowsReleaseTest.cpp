@@ -296,7 +296,7 @@ TEST_F(E2eWindows, TwoClicksStartPlayADragSteersAndAParkedFireEndsTheRunWithItsS
     }
     std::optional<WorldPoint> fire;
     EXPECT_TRUE(eventually([&] {
-        fire = flameNear(windows.capture(), {-20, 4.5}, 15);
+        fire = fireNear(windows.capture(), {-20, 4.5}, 15);
         return fire && fire->x < -25.0;
     })) << (fire ? fire->x : 999);
     windows.release(1);

@@ -135,7 +135,10 @@ TEST(E2eRun, ReachingFuelRaisesTheScore) {
         FloorWalker walker(game, {7, 0});
         game.press(1);
         bool scored = false;
-        eventually(
+        // Looked at held, so that the fire waits at a stop for the next look no longer than a
+        // spell of play, however slow the look.
+        eventuallyHeld(
+            game,
             [&] {
                 const Screenshot shot = game.capture();
                 scored = scoreInk(shot) > 2 * startInk;
@@ -146,6 +149,7 @@ TEST(E2eRun, ReachingFuelRaisesTheScore) {
                 return false;
             },
             80000);
+        game.letGo();
         game.release(1);
         if (scored) {
             return;

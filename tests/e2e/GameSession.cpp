@@ -490,10 +490,12 @@ void GameSession::sendSignal(int signal) {
 }
 
 void GameSession::hold() {
-    if (exitStatus() >= 0 || pid_ <= 0) {
+    // A stop is reported once: held twice, the wait below would never end.
+    if (held_ || exitStatus() >= 0 || pid_ <= 0) {
         return;
     }
     kill(pid_, SIGSTOP);
+    held_ = true;
     // Until it has stopped, or ended meanwhile.
     int status = 0;
     if (waitpid(pid_, &status, WUNTRACED) == pid_ && !WIFSTOPPED(status)) {
@@ -502,9 +504,10 @@ void GameSession::hold() {
 }
 
 void GameSession::letGo() {
-    if (exitStatus() < 0 && pid_ > 0) {
+    if (held_ && exitStatus() < 0) {
         kill(pid_, SIGCONT);
     }
+    held_ = false;
 }
 
 Screenshot GameSession::unmapAndMap() {

@@ -141,6 +141,7 @@ class GameSession {
     Display* display_ = nullptr;
     pid_t pid_ = -1;
     int status_ = -1;
+    bool held_ = false;
     Window window_ = 0;
     std::filesystem::path errorFile_;
 };

@@ -37,9 +37,9 @@ TEST(E2eLongPlay, MemoryStaysFlatOverThousandsOfFrames) {
     // swap). Over about 2400 such frames the game's own memory must not keep growing. Shared
     // library code is left out: the kernel pages it in and out on its own. The driver's buffers
     // may rise now and then, each time to a new high-water mark, when the machine is loaded and
-    // frames queue up (by a megabyte at a time, seen in two seconds of one loaded run); a leak
-    // rises all the time. So of the 40 seconds, measured one by one, at most a few may see it
-    // grow, and the whole must stay within a few such rises. A leak of a kilobyte a frame grew
+    // frames queue up (by about a megabyte at a time: twice in one loaded run, once in another);
+    // a leak rises all the time. So of the 40 seconds, measured one by one, at most a few may see
+    // it grow, and the whole must stay within a few such rises. A leak of a kilobyte a frame grew
     // it in 16 of them; the game's heap had room for smaller ones.
     constexpr int kSeconds = 40;
     constexpr int kRisesAllowed = 5;

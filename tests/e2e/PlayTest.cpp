@@ -71,10 +71,7 @@ TEST(E2eScreens, TitleThenInstructionsThenPlay) {
 
 TEST(E2eSteering, DraggingMovesTheFireWhichStaysOnTheFloor) {
     GameSession game;
-    ASSERT_TRUE(game.waitForWindow()) << game.errorOutput();
-    ASSERT_TRUE(eventually([&] { return shows(game, "titlescreen.png"); }));
-    game.click(pixelX(0), pixelY(4.5));
-    ASSERT_TRUE(eventually([&] { return shows(game, "instructions.png"); }));
+    ASSERT_NO_FATAL_FAILURE(reachInstructions(game));
     // The press that starts play is held on as a drag, so the fire sets off at once: along the
     // bottom rows, which start without any pre-heated tile, and on past the window's left edge.
     game.press(1);

@@ -31,11 +31,15 @@ bool shows(const GameSession& game, const std::string& picture) {
     return game.capture().difference(referencePicture(picture)) < kSamePicture;
 }
 
-void startPlaying(GameSession& game, double x, double y) {
+void reachInstructions(GameSession& game, double x, double y) {
     ASSERT_TRUE(game.waitForWindow()) << game.errorOutput();
     ASSERT_TRUE(eventually([&] { return shows(game, "titlescreen.png"); }));
     game.click(pixelX(x), pixelY(y));
     ASSERT_TRUE(eventually([&] { return shows(game, "instructions.png"); }));
+}
+
+void startPlaying(GameSession& game, double x, double y) {
+    ASSERT_NO_FATAL_FAILURE(reachInstructions(game, x, y));
     game.click(pixelX(x), pixelY(y));
     ASSERT_TRUE(eventually([&] { return scoreInk(game.capture()) > 0; }));
 }

@@ -12,6 +12,8 @@
 constexpr double kSamePicture = 8.0;
 // Whether the game's window shows the generated picture of that name.
 bool shows(const GameSession& game, const std::string& picture);
+// From the title to the instructions, clicked at world (x, y).
+void reachInstructions(GameSession& game, double x = 0.0, double y = 4.5);
 // From the title to play, with the pointer released at world (x, y), where the fire then heads.
 void startPlaying(GameSession& game, double x = 0.0, double y = 4.5);
 

@@ -609,12 +609,14 @@ void drawHeldFrame() {
     long dirtyArea = 0;
     if (inPartPossible && !drawWholeNext) {
         dirty = whereFramesDiffer();
-        for (const Box& box : dirty ? *dirty : std::vector<Box>{}) {
-            dirtyArea += box.area();
-        }
-        // Drawn in parts that fill most of the window, a frame costs more than drawn whole.
-        if (dirtyArea * 2 > windowArea) {
-            dirty.reset();
+        if (dirty) {
+            for (const Box& box : *dirty) {
+                dirtyArea += box.area();
+            }
+            // Drawn in parts that fill most of the window, a frame costs more than drawn whole.
+            if (dirtyArea * 2 > windowArea) {
+                dirty.reset();
+            }
         }
     }
     if (dirty) {
